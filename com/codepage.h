@@ -1,0 +1,22 @@
+// Conversion between UTF-8 texts and the system's single-byte code page, Windows-1252.
+//
+// Every byte converts to one character (the five bytes that code page leaves undefined map to
+// U+0081, U+008D, U+008F, U+0090 and U+009D, as the platform does), so FromCodePage never fails.
+// A character without a byte in the code page becomes "?" in ToCodePage; invalid UTF-8 bytes too.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "com/types.h"
+
+namespace com {
+
+// Code-page bytes to UTF-8.
+CORVANE_EXPORT std::string FromCodePage(std::string_view bytes);
+// Appends the UTF-8 form of one code-page byte to `out`.
+CORVANE_EXPORT void AppendFromCodePage(std::string& out, unsigned char byte);
+// UTF-8 to code-page bytes, one byte per character.
+CORVANE_EXPORT std::string ToCodePage(std::string_view utf8);
+
+}  // namespace com

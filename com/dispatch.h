@@ -1,0 +1,99 @@
+// Late binding by member name: one table-driven IDispatch for every dual interface of the project.
+//
+// A class implements its dual interface's early-bound members as usual and lists them once in a
+// static table; Dispatchable<I> answers GetIDsOfNames (names compared without regard to ASCII case)
+// and Invoke from it, calling the early-bound member through the vtable, so each member has exactly
+// one implementation.
+//
+//   class ResultSet final : public com::Dispatchable<IStreamResultSet> {
+//     static constexpr com::Member kMembers[] = {
+//       com::Get<&IStreamResultSet::get_StreamID>(u"StreamID", 1),
+//       com::Put<&IStreamResultSet::put_StreamID>(u"StreamID", 1),
+//       com::Method<&IStreamResultSet::Add>(u"Add", 2, /*required=*/2),
+//     };
+//     std::span<const com::Member> Members() const override { return kMembers; }
+//     ...
+//   };
+//
+// Argument rules of Invoke:
+//  - Arguments arrive in DISPPARAMS in reverse order; named arguments other than DISPID_PROPERTYPUT
+//    are refused with DISP_E_NONAMEDARGS.
+//  - A method or property get binds its member's parameters but the last one, which is the out-result
+//    (written into `result` when that is not null). A property put binds all of its parameters.
+//  - Fewer than `required` arguments, or more than the member takes, give DISP_E_BADPARAMCOUNT.
+//    Omitted trailing arguments (and arguments passed as com::Variant::Missing()) reach the member as
+//    a null BSTR, zero, VARIANT_FALSE, a null interface or a VT_ERROR/DISP_E_PARAMNOTFOUND VARIANT.
+//  - Parameter types bound: BSTR and BSTR* (an in-text passed by reference), LONG, SHORT, FLOAT,
+//    DOUBLE, VARIANT_BOOL, IDispatch* and VARIANT. A text parameter takes VT_BSTR; a number takes
+//    any of VT_I2, VT_I4, VT_R4, VT_R8, VT_BOOL, VT_UI1 (converted; out of range gives
+//    DISP_E_OVERFLOW); VT_BYREF forms and VT_VARIANT|VT_BYREF are followed. Anything else gives
+//    DISP_E_TYPEMISMATCH with `argerr` set to the argument's position in DISPPARAMS.
+//  - Out-result types: BSTR*, LONG*, SHORT*, FLOAT*, DOUBLE*, VARIANT_BOOL*, VARIANT*, and I** for
+//    any interface I derived from IDispatch (given as VT_DISPATCH; a null result is VT_DISPATCH null).
+//  - A failing HRESULT from the member makes Invoke return DISP_E_EXCEPTION with `excepinfo` (when
+//    not null) holding scode = that HRESULT and bstrDescription = this thread's error description
+//    (com::TakeErrorDescription), or the HRESULT itself when `excepinfo` is null.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "com/object.h"
+
+namespace com {
+
+struct Member {
+  std::u16string_view name;
+  DISPID id;
+  WORD kind;       // DISPATCH_METHOD, DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT
+  UINT required;   // in-arguments that must be given
+  UINT arity;      // in-arguments the member takes
+  HRESULT (*call)(void* self, const DISPPARAMS& params, VARIANT* result, UINT* argerr);
+};
+
+inline constexpr UINT kAllRequired = ~0u;
+
+namespace detail {
+template <auto Fn>
+struct Binder;  // defined below: unpacks DISPPARAMS into the parameters of Fn
+}  // namespace detail
+
+// A method; its last parameter is the out-result. `required` defaults to every in-argument.
+template <auto Fn>
+constexpr Member Method(std::u16string_view name, DISPID id, UINT required = kAllRequired);
+// A property get (its only parameter is the out-result).
+template <auto Fn>
+constexpr Member Get(std::u16string_view name, DISPID id);
+// A property put (its parameters are all in-arguments; the value is the last).
+template <auto Fn>
+constexpr Member Put(std::u16string_view name, DISPID id);
+
+// Object<Interface> whose IDispatch part is answered from the derived class's member table.
+// GetTypeInfoCount answers 0 and GetTypeInfo E_NOTIMPL: no type information is served.
+template <class Interface>
+class Dispatchable : public Object<Interface> {
+ public:
+  using Object<Interface>::Object;
+
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) final;
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) final;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                                          DISPID* ids) final;
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                                   VARIANT* result, EXCEPINFO* excepinfo, UINT* argerr) final;
+
+ protected:
+  // The members reachable by name; each name and DISPID may stand twice, once as Get, once as Put.
+  virtual std::span<const Member> Members() const = 0;
+};
+
+// Late-bound call helpers for callers (the component calling "Add" on a result set it holds as a
+// generic object, the program reading hosts' objects): look the name up, then Invoke.
+// `args` are in natural order (first argument first). Returns the HRESULT of Invoke; a failure's
+// description is left as this thread's error description.
+CORVANE_EXPORT HRESULT InvokeByName(IDispatch* object, std::u16string_view name, WORD flags,
+                                    std::span<VARIANT> args, VARIANT* result);
+
+}  // namespace com
+
+#include "com/dispatch_inl.h"

@@ -1,0 +1,156 @@
+/* The summary-file toolkit: a plain C interface to one run's converged results.
+ *
+ * Conventions of every routine:
+ *  - Every argument is the address of the caller's variable, except text widths: a text (or an
+ *    array of fixed-width text records) is the address of its first byte, followed at once by its
+ *    width in bytes as a 32-bit integer passed by value.
+ *  - Texts are fixed-width and blank-padded, in the system code page (Windows-1252). The toolkit
+ *    fills every record it writes to its full width with blanks after the text, and never writes a
+ *    record past the count it was given.
+ *  - Arrays are passed as the address of element 1 and hold as many elements as the count passed
+ *    in. A count argument is in-out: the toolkit writes at most that many elements and returns the
+ *    true number, which may be larger; the caller must not read past what it sized.
+ *  - Integers are 32-bit signed, reals 8-byte doubles; a real at or above the missing-value
+ *    threshold given to TKINI2 stands for "no value".
+ *  - A status argument is 0 on success; any other value is a failure, explained in the log file.
+ *  - The toolkit is one process-wide library keyed by unit numbers: not reentrant, one reader at a
+ *    time. Routines that read results answer only after a successful TKINI2.
+ *  - Paths use "\" or "/" as separators; a path component that does not exist as given is matched
+ *    without regard to case.
+ * Status values are listed in toolkit/status.h.
+ */
+#ifndef CORVANE_TOOLKIT_SUMACCESS_H_
+#define CORVANE_TOOLKIT_SUMACCESS_H_
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define TK_API __attribute__((visibility("default")))
+
+typedef int32_t tk_int;   /* every integer argument */
+typedef int32_t tk_width; /* a text's width, by value */
+
+/* --- Opening, initialising and closing ------------------------------------------------------ */
+
+/* Attaches `unit` to the file at `path`. An existing file must be an ordinary file and is never
+ * followed through a symbolic link; a file that does not exist is created, with mode 0600, when
+ * it is first written. The keywords (access, form, status, action) and the record length are
+ * checked to be the ones this toolkit understands: "SEQUENTIAL", "FORMATTED", "UNKNOWN" (or
+ * "OLD", which requires the file to exist), "WRITE" (or "READ"). */
+TK_API void TKOPEN(tk_int* unit, char* path, tk_width path_width, char* access, tk_width access_width,
+                   char* form, tk_width form_width, tk_int* record_length, char* status_word,
+                   tk_width status_width, char* action, tk_width action_width, tk_int* status);
+
+/* Detaches `unit`, closing its file. Closing a unit that is not attached succeeds. */
+TK_API void TKCLFL(tk_int* unit, tk_int* status);
+
+/* Reads the summary file attached to `results_unit`, with the units set `units_set` (4 characters)
+ * defined in the units setting file and the property sets of the properties setting file, and
+ * writes its log (start, the files used, and the reason of any failure with its line and column)
+ * to the file of `log_unit`. Both setting files must exist and be readable. `missing` is the
+ * missing-value threshold; values left out or null in the file are served as this value.
+ * The three auxiliary units are accepted and not used. */
+TK_API void TKINI2(char* units_set, tk_width units_set_width, tk_int* aux_unit1, tk_int* results_unit,
+                   tk_int* aux_unit2, char* properties_path, tk_width properties_width, tk_int* aux_unit3,
+                   char* units_path, tk_width units_width, double* missing, tk_int* status,
+                   tk_int* log_unit);
+
+/* Forgets the results read by TKINI2 (the units stay attached). */
+TK_API void TKCLOS(tk_int* results_unit, tk_int* aux_unit1, tk_int* aux_unit2, tk_int* aux_unit3);
+
+/* Run information: the program that wrote the run (20), the run name (8), the run date (80), the
+ * input file name (256), the program version as an integer (e.g. 380), the run's date and time as
+ * six integers (year, month, day, hour, minute, second), the numbers of blocks and of streams (every
+ * kind), the number of flowsheets (1 + hierarchy blocks) and the number of components with extra
+ * components. Blank and zero when no results are read. */
+TK_API void TKINFO(char* program, tk_width program_width, char* run_name, tk_width run_name_width,
+                   char* run_date, tk_width run_date_width, char* input_file, tk_width input_file_width,
+                   tk_int* version, tk_int* date_time, tk_int* block_count, tk_int* stream_count,
+                   tk_int* flowsheet_count, tk_int* all_component_count);
+
+/* The run title (64). */
+TK_API void TKTITL(char* title, tk_width title_width);
+
+/* The numbers of components and of extra components. */
+TK_API void TKCOMP(tk_int* count, tk_int* extra_count);
+
+/* --- Inventory and connectivity -------------------------------------------------------------- */
+
+/* Stream names (256) and types (12: "MATERIAL", "HEAT" or "WORK"), every stream of the run. */
+TK_API void TKSIDS(tk_int* count, char* names, tk_width names_width, char* types, tk_width types_width,
+                   tk_int* status);
+
+/* Block names (256) and model types (12), every block of the run, connectors and hierarchy blocks
+ * included. */
+TK_API void TKBIDS(tk_int* count, char* names, tk_width names_width, char* types, tk_width types_width,
+                   tk_int* status);
+
+/* Component IDs (8) and extra component IDs (8). No status. */
+TK_API void TKCIDS(tk_int* count, tk_int* extra_count, char* ids, tk_width ids_width, char* extra_ids,
+                   tk_width extra_ids_width);
+
+/* The aliases (12) of the components whose IDs (8) are given. */
+TK_API void TKALIS(tk_int* count, char* ids, tk_width ids_width, char* aliases, tk_width aliases_width,
+                   tk_int* status);
+
+/* The numbers of inlet and outlet streams of a block (name 256). Non-zero status for a block the
+ * run does not have. */
+TK_API void TKCNTN(char* block, tk_width block_width, tk_int* inlet_count, tk_int* outlet_count,
+                   tk_int* status);
+
+/* The inlet and outlet streams of a block: names (256) and stream types (8). */
+TK_API void TKCNCT(char* block, tk_width block_width, tk_int* inlet_count, tk_int* outlet_count,
+                   char* inlet_names, tk_width inlet_names_width, char* inlet_types, tk_width inlet_types_width,
+                   char* outlet_names, tk_width outlet_names_width, char* outlet_types,
+                   tk_width outlet_types_width, tk_int* status);
+
+/* The ports (4) of a block's inlet and outlet streams, with two integers per stream (see the
+ * summary-file format). */
+TK_API void TKPORT(char* block, tk_width block_width, tk_int* inlet_count, tk_int* outlet_count,
+                   char* inlet_ports, tk_width inlet_ports_width, tk_int* inlet_first, tk_int* inlet_second,
+                   char* outlet_ports, tk_width outlet_ports_width, tk_int* outlet_first,
+                   tk_int* outlet_second, tk_int* status);
+
+/* --- Stream results --------------------------------------------------------------------------- */
+
+/* Stream information: two texts (256 each), an integer, and the number of base values. */
+TK_API void TKSINF(char* stream, tk_width stream_width, char* first_text, tk_width first_text_width,
+                   char* second_text, tk_width second_text_width, tk_int* integer, tk_int* value_count,
+                   tk_int* status);
+
+/* The number of property-set values of a stream. */
+TK_API void TKNSPR(char* stream, tk_width stream_width, tk_int* value_count, tk_int* status);
+
+/* The base values of a stream: for each value four names of 16 characters adjacent in memory
+ * (property, substream, component, qualifier), the value, a text (12) and the units (16). */
+TK_API void TKSTRM(char* stream, tk_width stream_width, tk_int* count, char* names, tk_width names_width,
+                   double* values, char* texts, tk_width texts_width, char* units, tk_width units_width,
+                   tk_int* status);
+
+/* The property-set values of a stream: property (12), substream (8), phase (8), component (8),
+ * qualifier 1 (4), qualifier 2 (4), value, a text (12) and units (16). */
+TK_API void TKSPRP(char* stream, tk_width stream_width, tk_int* count, char* properties,
+                   tk_width properties_width, char* substreams, tk_width substreams_width, char* phases,
+                   tk_width phases_width, char* components, tk_width components_width, char* qualifiers1,
+                   tk_width qualifiers1_width, char* qualifiers2, tk_width qualifiers2_width, double* values,
+                   char* texts, tk_width texts_width, char* units, tk_width units_width, tk_int* status);
+
+/* --- Component properties --------------------------------------------------------------------- */
+
+/* One pure-component property (keyword of 8: "MW", "TB", "VSTD") of every component, in the order
+ * of TKCIDS, and its units (16). No status. */
+TK_API void TKCPRP(char* keyword, tk_width keyword_width, tk_int* count, double* values, char* units,
+                   tk_width units_width);
+
+/* The CAS numbers (12) of the components whose IDs (8) are given. */
+TK_API void TKCASN(tk_int* count, char* ids, tk_width ids_width, char* cas_numbers, tk_width cas_width,
+                   tk_int* status);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* CORVANE_TOOLKIT_SUMACCESS_H_ */
