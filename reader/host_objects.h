@@ -1,0 +1,45 @@
+// Creating the host's answer objects and adding to them: the one Add path per binding kind.
+//
+// Every failure of a host call raises a HostCall run-time failure (outside/failure.h).
+#pragma once
+
+#include <string_view>
+
+#include "com/com.h"
+#include "host/vqmapper.h"
+#include "outside/failure.h"
+
+namespace corvane {
+
+// A new object of the host class `clsid`, asked for its interface I (CoCreateInstance through the
+// registration store).
+template <class I>
+com::Ref<I> CreateHostObject(const CLSID& clsid, std::string_view class_name) {
+  com::Ref<I> object;
+  CheckHost(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, I::kIid, object.out_void()),
+            std::string("CreateObject ") + std::string(class_name));
+  return object;
+}
+
+// Early-bound Add on a typed result set; the returned item is dropped.
+template <class Set>
+void AddEntry(Set* set, std::string_view name, std::string_view value, std::string_view units,
+              std::string_view component) {
+  com::Bstr n(name), v(value), u(units), c(component);
+  com::Ref<IStreamResultItem> item;
+  CheckHost(set->Add(n.get(), v.get(), u.get(), c.get(), item.out()), "Add");
+}
+
+// Late-bound "Add" through IDispatch with 2, 3 or 4 arguments (name, value[, units[, component]]),
+// for procedures that hold the set as a generic object.
+void AddByName(IDispatch* set, std::string_view name, std::string_view value);
+void AddByName(IDispatch* set, std::string_view name, std::string_view value, std::string_view units);
+void AddByName(IDispatch* set, std::string_view name, std::string_view value, std::string_view units,
+               std::string_view component);
+
+// Text out-results: a new BSTR for the caller.
+inline void WriteText(BSTR* out, std::string_view utf8) { *out = com::AllocBstr(utf8); }
+// Text in-arguments passed by reference (null pointer or null BSTR: empty text).
+inline std::string ReadText(BSTR* in) { return in ? com::FromBstr(*in) : std::string(); }
+
+}  // namespace corvane
