@@ -1,0 +1,64 @@
+// A small JSON document model for the program's output: built in memory, written once.
+//
+// Objects keep their keys in insertion order. Strings are UTF-8 and written with the escapes JSON
+// requires; numbers are doubles written in their shortest round-trip form.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace corvane::cli {
+
+class Json {
+ public:
+  using Array = std::vector<Json>;
+  using Object = std::vector<std::pair<std::string, Json>>;
+
+  Json() = default;  // null
+  Json(std::nullptr_t) {}
+  Json(bool value) : value_(value) {}
+  Json(double value) : value_(value) {}
+  Json(int value) : value_(static_cast<double>(value)) {}
+  Json(long value) : value_(static_cast<double>(value)) {}
+  Json(std::string value) : value_(std::move(value)) {}
+  Json(std::string_view value) : value_(std::string(value)) {}
+  Json(const char* value) : value_(std::string(value)) {}
+  static Json MakeArray() { Json j; j.value_ = Array{}; return j; }
+  static Json MakeObject() { Json j; j.value_ = Object{}; return j; }
+
+  bool IsNull() const { return std::holds_alternative<std::monostate>(value_); }
+  bool IsArray() const { return std::holds_alternative<Array>(value_); }
+  bool IsObject() const { return std::holds_alternative<Object>(value_); }
+
+  // Array access (the value must be an array).
+  Array& array() { return std::get<Array>(value_); }
+  const Array& array() const { return std::get<Array>(value_); }
+  Json& Append(Json value) { array().push_back(std::move(value)); return array().back(); }
+
+  // Object access (the value must be an object). Set replaces a key's value or appends the key.
+  Object& object() { return std::get<Object>(value_); }
+  const Object& object() const { return std::get<Object>(value_); }
+  Json& Set(std::string_view key, Json value);
+  // The value of `key`, or null when absent.
+  const Json* Find(std::string_view key) const;
+  Json* Find(std::string_view key);
+
+  const std::string* AsString() const { return std::get_if<std::string>(&value_); }
+  const double* AsNumber() const { return std::get_if<double>(&value_); }
+
+  // Writes the document: objects one key per line, indented by two; arrays of scalars on one line.
+  void Write(std::ostream& out, int indent = 0) const;
+
+ private:
+  std::variant<std::monostate, bool, double, std::string, Array, Object> value_;
+};
+
+// Writes `text` as a JSON string literal.
+void WriteJsonString(std::ostream& out, std::string_view text);
+
+}  // namespace corvane::cli

@@ -1,0 +1,60 @@
+// corvane: imports simulation runs through the reader component, the way a host does.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "cli/import.h"
+#include "cli/installation.h"
+
+namespace {
+
+using namespace corvane::cli;
+
+int Register(bool register_it) {
+  for (const char* library : {"VQMapperUtils.so", "VQCvnRead.so"}) {
+    std::string problem = CallRegistrationEntry(LibraryFolder() / library, register_it);
+    if (!problem.empty()) {
+      std::cerr << "corvane: " << problem << "\n";
+      return kExitCannotOpen;
+    }
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"corvane: imports the converged results of a simulation run through the reader component,\n"
+               "the way an engineering data application does, and writes them as JSON."};
+  app.require_subcommand(1);
+
+  ImportOptions import;
+  CLI::App* import_command = app.add_subcommand(
+      "import", "Import one run: run texts, ID lists, every component, stream and block result, the\n"
+                "connectivity of every block, the sheet connections and, with a drawing, its flowsheets.");
+  import_command->add_option("RUN", import.run, "The run's summary file")->required();
+  import_command->add_option("--drawing", import.drawing, "The run's drawing file: adds the flowsheets");
+  import_command->add_option("--units", import.units, "Units setting file (default: the bundled one)");
+  import_command->add_option("--properties", import.properties, "Properties setting file (default: the bundled one)");
+  import_command->add_option("-o,--output", import.output,
+                             "Write the JSON here (replaced only once complete) instead of standard output");
+
+  CLI::App* register_command = app.add_subcommand("register", "Register the reader and the host library of this installation");
+  CLI::App* unregister_command = app.add_subcommand("unregister", "Remove their registration");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForAllHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    app.exit(error);
+    return kExitUsage;
+  }
+
+  if (*import_command) return RunImport(import, std::cout, std::cerr);
+  if (*register_command) return Register(true);
+  if (*unregister_command) return Register(false);
+  return kExitUsage;
+}

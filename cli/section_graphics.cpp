@@ -1,0 +1,114 @@
+#include "cli/sections.h"
+
+namespace corvane::cli {
+
+namespace {
+
+Json BlockEntry(IBlockGraphicInfo* info, const std::string& id, HRESULT& hr) {
+  com::Bstr icon;
+  FLOAT x = 0, y = 0, scale = 0, angle = 0, dx = 0, dy = 0;
+  VARIANT_BOOL flag = VARIANT_FALSE;
+  if (FAILED(hr = info->get_IconName(icon.out())) || FAILED(hr = info->get_X(&x)) || FAILED(hr = info->get_Y(&y)) ||
+      FAILED(hr = info->get_Scale(&scale)) || FAILED(hr = info->get_Angle(&angle)) ||
+      FAILED(hr = info->get_OrientationFlag(&flag)) || FAILED(hr = info->get_OffsetX(&dx)) ||
+      FAILED(hr = info->get_OffsetY(&dy)))
+    return Json();
+  Json entry = Json::MakeObject();
+  entry.Set("id", id);
+  entry.Set("icon", icon.utf8());
+  entry.Set("x", static_cast<double>(x));
+  entry.Set("y", static_cast<double>(y));
+  entry.Set("scale", static_cast<double>(scale));
+  entry.Set("angle", static_cast<double>(angle));
+  entry.Set("flag", flag != VARIANT_FALSE);
+  entry.Set("offset_x", static_cast<double>(dx));
+  entry.Set("offset_y", static_cast<double>(dy));
+  return entry;
+}
+
+Json StreamEntry(IStreamGraphicInfo* info, const std::string& id, HRESULT& hr) {
+  FLOAT x = 0, y = 0;
+  LONG count = 0;
+  if (FAILED(hr = info->get_X(&x)) || FAILED(hr = info->get_Y(&y)) || FAILED(hr = info->get_PointCount(&count)))
+    return Json();
+  Json points = Json::MakeArray();
+  for (LONG i = 1; i <= count; ++i) {
+    FLOAT px = 0, py = 0;
+    if (FAILED(hr = info->PointX(i, &px)) || FAILED(hr = info->PointY(i, &py))) return Json();
+    Json point = Json::MakeArray();
+    point.Append(static_cast<double>(px));
+    point.Append(static_cast<double>(py));
+    points.Append(std::move(point));
+  }
+  Json entry = Json::MakeObject();
+  entry.Set("id", id);
+  entry.Set("x", static_cast<double>(x));
+  entry.Set("y", static_cast<double>(y));
+  entry.Set("points", std::move(points));
+  return entry;
+}
+
+Json Flowsheet(ImportContext& context, const std::string& name) {
+  Json sheet = Json::MakeObject();
+  sheet.Set("name", name);
+  Json& blocks = sheet.Set("blocks", Json::MakeArray());
+  com::Bstr sheet_name = Text(name);
+  BSTR sheet_ref = sheet_name.get();
+  for (const ListedBlock& block : context.inventory().blocks) {
+    com::Bstr id = Text(block.id), type = Text(block.type);
+    BSTR id_ref = id.get(), type_ref = type.get();
+    com::Ref<IBlockGraphicInfo> info;
+    if (context.Check(context.reader()->BlockGraphic(&id_ref, &type_ref, &sheet_ref, info.out()), "BlockGraphic",
+                      block.id) != CallOutcome::Answered || !info)
+      continue;
+    HRESULT hr = S_OK;
+    Json entry = BlockEntry(info.get(), block.id, hr);
+    if (context.Check(hr, "BlockGraphicInfo", block.id) == CallOutcome::Answered) blocks.Append(std::move(entry));
+  }
+  Json& streams = sheet.Set("streams", Json::MakeArray());
+  for (const std::string& stream : context.inventory().streams) {
+    com::Bstr id = Text(stream);
+    BSTR id_ref = id.get();
+    com::Ref<IStreamGraphicInfo> info;
+    if (context.Check(context.reader()->StreamGraphic(&id_ref, &sheet_ref, info.out()), "StreamGraphic", stream) !=
+            CallOutcome::Answered ||
+        !info)
+      continue;
+    HRESULT hr = S_OK;
+    Json entry = StreamEntry(info.get(), stream, hr);
+    if (context.Check(hr, "StreamGraphicInfo", stream) == CallOutcome::Answered) streams.Append(std::move(entry));
+  }
+  return sheet;
+}
+
+}  // namespace
+
+void ImportFlowsheets(ImportContext& context, const std::string& drawing) {
+  IVQMapperReader* reader = context.reader();
+  com::Bstr file = Text(drawing);
+  BSTR file_ref = file.get();
+  SHORT status = 0;
+  if (context.Check(reader->OpenGraphicsFile(&file_ref, &status), "OpenGraphicsFile", drawing) != CallOutcome::Answered)
+    return;
+  if (status != 0) {
+    com::SetErrorDescription("corvane", "the drawing could not be loaded: status " + std::to_string(status));
+    context.Check(E_FAIL, "OpenGraphicsFile", drawing);
+    return;
+  }
+  com::Ref<IFlowsheetIDList> list;
+  if (context.Check(reader->FlowsheetIDs(list.out()), "FlowsheetIDs") == CallOutcome::Answered && list) {
+    Json& section = context.Section("flowsheets", Json::MakeArray());
+    LONG count = 0;
+    if (context.Check(list->get_Count(&count), "FlowsheetIDList.Count") == CallOutcome::Answered) {
+      for (LONG i = 1; i <= count; ++i) {
+        com::Bstr name;
+        if (context.Check(list->Item(i, name.out()), "FlowsheetIDList.Item") != CallOutcome::Answered) continue;
+        section.Append(Flowsheet(context, name.utf8()));
+      }
+    }
+  }
+  SHORT closed = 0;
+  context.Check(reader->CloseGraphicsFile(&closed), "CloseGraphicsFile");
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,72 @@
+#include "cli/sections.h"
+
+namespace corvane::cli {
+
+namespace {
+
+// Reads text `position` of a list through `member`; empty text when the read fails.
+template <class List, class Member>
+std::string ListText(List* list, Member member, LONG position) {
+  com::Bstr text;
+  return SUCCEEDED((list->*member)(position, text.out())) ? text.utf8() : std::string();
+}
+
+void ListComponents(ImportContext& context) {
+  com::Ref<IComponentIDList> list;
+  if (context.Check(context.reader()->ComponentIDs(list.out()), "ComponentIDs") != CallOutcome::Answered) return;
+  Json& section = context.Section("components", Json::MakeArray());
+  LONG count = 0;
+  if (!list || context.Check(list->get_Count(&count), "ComponentIDList.Count") != CallOutcome::Answered) return;
+  for (LONG i = 1; i <= count; ++i) {
+    ListedComponent component{ListText(list.get(), &IComponentIDList::ID, i),
+                              ListText(list.get(), &IComponentIDList::Alias, i)};
+    Json entry = Json::MakeObject();
+    entry.Set("id", component.id);
+    entry.Set("alias", component.alias);
+    section.Append(std::move(entry));
+    context.inventory().components.push_back(std::move(component));
+  }
+}
+
+void ListStreams(ImportContext& context) {
+  com::Ref<IStreamIDList> list;
+  if (context.Check(context.reader()->StreamIDs(list.out()), "StreamIDs") != CallOutcome::Answered) return;
+  Json& section = context.Section("streams", Json::MakeArray());
+  LONG count = 0;
+  if (!list || context.Check(list->get_Count(&count), "StreamIDList.Count") != CallOutcome::Answered) return;
+  for (LONG i = 1; i <= count; ++i) {
+    std::string id = ListText(list.get(), &IStreamIDList::Item, i);
+    Json entry = Json::MakeObject();
+    entry.Set("id", id);
+    section.Append(std::move(entry));
+    context.inventory().streams.push_back(std::move(id));
+  }
+}
+
+void ListBlocks(ImportContext& context) {
+  com::Ref<IBlockIDList> list;
+  if (context.Check(context.reader()->BlockIDS(list.out()), "BlockIDS") != CallOutcome::Answered) return;
+  Json& section = context.Section("blocks", Json::MakeArray());
+  LONG count = 0;
+  if (!list || context.Check(list->get_Count(&count), "BlockIDList.Count") != CallOutcome::Answered) return;
+  for (LONG i = 1; i <= count; ++i) {
+    ListedBlock block{ListText(list.get(), &IBlockIDList::ID, i), ListText(list.get(), &IBlockIDList::SubID, i),
+                      ListText(list.get(), &IBlockIDList::BlockType, i)};
+    Json entry = Json::MakeObject();
+    entry.Set("id", block.id);
+    entry.Set("sub_id", block.sub_id);
+    entry.Set("type", block.type);
+    section.Append(std::move(entry));
+    context.inventory().blocks.push_back(std::move(block));
+  }
+}
+
+}  // namespace
+
+void ImportInventory(ImportContext& context) {
+  ListComponents(context);
+  ListStreams(context);
+  ListBlocks(context);
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,24 @@
+#include "cli/sections.h"
+
+namespace corvane::cli {
+
+void ImportRun(ImportContext& context) {
+  IVQMapperReader* reader = context.reader();
+  Json run = Json::MakeObject();
+  com::Bstr text;
+  run.Set("name", context.Check(reader->RunName(text.out()), "RunName") == CallOutcome::Answered ? Json(text.utf8()) : Json());
+  run.Set("date", context.Check(reader->RunDate(text.out()), "RunDate") == CallOutcome::Answered ? Json(text.utf8()) : Json());
+  run.Set("description", context.Check(reader->RunDescription(text.out()), "RunDescription") == CallOutcome::Answered
+                             ? Json(text.utf8())
+                             : Json());
+  DOUBLE scale = 0;
+  run.Set("scale_factor", context.Check(reader->ScaleFactor(&scale), "ScaleFactor") == CallOutcome::Answered ? Json(scale) : Json());
+  context.Section("run", std::move(run));
+}
+
+std::string OwnFlowsheet(const std::string& id) {
+  std::size_t dot = id.rfind('.');
+  return dot == std::string::npos ? std::string("Main") : id.substr(0, dot);
+}
+
+}  // namespace corvane::cli
