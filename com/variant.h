@@ -5,6 +5,7 @@
 // copy): VariantClear frees it and leaves VT_EMPTY; VariantCopy makes a deep copy.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>

@@ -1,0 +1,83 @@
+// UTF-8 decoding and encoding shared by the text conversions of this folder (not installed).
+//
+// DecodeUtf8 reads one code point and follows the usual replacement practice: each maximal
+// ill-formed subsequence (a stray continuation byte, a truncated sequence, an overlong form, an
+// encoded surrogate or a value above U+10FFFF) is consumed as one unit and reported as invalid.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace com::detail {
+
+inline constexpr char32_t kReplacement = U'\uFFFD';
+inline constexpr char32_t kInvalid = 0xFFFFFFFFu;
+
+// Decodes the code point starting at `text[pos]` (pos < text.size()), advances `pos` past it and
+// returns it, or kInvalid after consuming one ill-formed subsequence (at least one byte).
+inline char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
+  std::size_t length;
+  char32_t value;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;   // no overlong forms
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    ++pos;  // a continuation byte without a lead, or a byte that never occurs
+    return kInvalid;
+  }
+  std::size_t i = pos + 1;
+  for (std::size_t n = 1; n < length; ++n, ++i) {
+    if (i >= text.size()) {
+      pos = i;
+      return kInvalid;
+    }
+    const unsigned char next = byte(i);
+    const unsigned char min = n == 1 ? low : 0x80, max = n == 1 ? high : 0xBF;
+    if (next < min || next > max) {
+      pos = i;  // the offending byte starts the next unit
+      return kInvalid;
+    }
+    value = (value << 6) | (next & 0x3F);
+  }
+  pos = i;
+  return value;
+}
+
+// Appends the UTF-8 form of `code` (at most U+10FFFF, not a surrogate) to `out`.
+inline void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+}  // namespace com::detail

@@ -1,0 +1,110 @@
+// The description that goes with a failing HRESULT, kept per thread.
+#include <string>
+
+#include "com/bstr.h"
+#include "com/object.h"
+#include "com/unknown.h"
+
+namespace com {
+namespace {
+
+// This library's own objects; nothing unloads the platform layer, so the count is only kept.
+ModuleCount& PlatformModule() {
+  static ModuleCount module;
+  return module;
+}
+
+// Fills a BSTR out-result with a copy of `text`.
+HRESULT CopyOut(const std::u16string& text, BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+class ErrorObject final : public Object<IErrorInfo> {
+ public:
+  ErrorObject(std::u16string source, std::u16string description)
+      : Object<IErrorInfo>(PlatformModule()), source_(std::move(source)), description_(std::move(description)) {}
+
+  HRESULT STDMETHODCALLTYPE GetGUID(GUID* guid) override {
+    if (!guid) return E_POINTER;
+    *guid = IID_NULL;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetSource(BSTR* source) override { return CopyOut(source_, source); }
+  HRESULT STDMETHODCALLTYPE GetDescription(BSTR* description) override {
+    return CopyOut(description_, description);
+  }
+  HRESULT STDMETHODCALLTYPE GetHelpFile(BSTR* file) override {
+    if (!file) return E_POINTER;
+    *file = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetHelpContext(DWORD* context) override {
+    if (!context) return E_POINTER;
+    *context = 0;
+    return S_OK;
+  }
+
+ private:
+  std::u16string source_;
+  std::u16string description_;
+};
+
+// This thread's error object; its reference is released when the thread ends.
+struct ThreadError {
+  IErrorInfo* info = nullptr;
+  ~ThreadError() {
+    if (info) info->Release();
+  }
+  void Replace(IErrorInfo* next) {
+    IErrorInfo* previous = info;
+    info = next;
+    if (previous) previous->Release();
+  }
+};
+
+ThreadError& Current() {
+  thread_local ThreadError current;
+  return current;
+}
+
+}  // namespace
+
+void SetErrorDescription(std::string_view source, std::string_view description) {
+  try {
+    auto* info = new ErrorObject(Utf16FromUtf8(source), Utf16FromUtf8(description));
+    Current().Replace(info);  // adopts the object's first reference
+  } catch (...) {
+    Current().Replace(nullptr);  // out of memory: better no description than a stale one
+  }
+}
+
+std::string TakeErrorDescription() {
+  IErrorInfo* info = nullptr;
+  if (GetErrorInfo(0, &info) != S_OK || !info) return {};
+  Bstr description;
+  const HRESULT hr = info->GetDescription(description.out());
+  info->Release();
+  return SUCCEEDED(hr) ? description.utf8() : std::string();
+}
+
+}  // namespace com
+
+extern "C" {
+
+HRESULT SetErrorInfo(DWORD, IErrorInfo* info) {
+  if (info) info->AddRef();
+  com::Current().Replace(info);
+  return S_OK;
+}
+
+HRESULT GetErrorInfo(DWORD, IErrorInfo** info) {
+  if (!info) return E_POINTER;
+  com::ThreadError& current = com::Current();
+  *info = current.info;  // the thread's reference passes to the caller
+  current.info = nullptr;
+  return *info ? S_OK : S_FALSE;
+}
+
+}  // extern "C"
