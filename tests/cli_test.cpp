@@ -1,0 +1,126 @@
+// The corvane program as a user runs it: usage, exit statuses, the document it writes, and bad input.
+#include <gtest/gtest.h>
+
+#include <simdjson.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/host_env.h"
+#include "tests/support/program.h"
+
+namespace corvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Sample() { return (SourceDir() / "samples" / "plant.sum.json").string(); }
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramResult Corvane(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment = {}) {
+    environment.emplace("CORVANE_REGISTRY", (env.Folder() / "registry").string());
+    environment.emplace("TEMP", env.TempFolder().string());
+    return RunCorvane(arguments, environment);
+  }
+  // The files in the test folder besides the store and TEMP.
+  std::vector<std::string> OutputFolderEntries() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out_folder)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+  HostEnvironment env{false};
+  fs::path out_folder = [this] { fs::path p = env.Folder() / "out"; fs::create_directories(p); return p; }();
+};
+
+TEST_F(ProgramTest, UsageErrorsExitWithTwoAndHelpExplainsEveryOption) {
+  EXPECT_EQ(Corvane({}).exit_status, 2);
+  EXPECT_EQ(Corvane({"import"}).exit_status, 2) << "the run is required";
+  EXPECT_EQ(Corvane({"import", Sample(), "--no-such-option"}).exit_status, 2);
+  ProgramResult help = Corvane({"import", "--help"});
+  EXPECT_EQ(help.exit_status, 0);
+  for (const char* option : {"RUN", "--drawing", "--units", "--properties", "--output"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(ProgramTest, ImportsTheSampleRun) {
+  fs::path out = out_folder / "plant.json";
+  ProgramResult result = Corvane({"import", Sample(), "-o", out.string()});
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(OutputFolderEntries(), std::vector<std::string>{"plant.json"}) << "no temporary file is left";
+
+  simdjson::dom::parser parser;
+  simdjson::padded_string text(ReadFile(out));
+  simdjson::dom::element document;
+  ASSERT_EQ(parser.parse(text).get(document), simdjson::SUCCESS);
+  std::string_view name, date, description;
+  double scale = 0;
+  ASSERT_EQ(document["run"]["name"].get(name), simdjson::SUCCESS);
+  EXPECT_EQ(name, "MEOH1");
+  EXPECT_EQ(document["run"]["date"].get(date), simdjson::SUCCESS);
+  EXPECT_FALSE(date.empty());
+  EXPECT_EQ(document["run"]["description"].get(description), simdjson::SUCCESS);
+  EXPECT_FALSE(description.empty());
+  EXPECT_EQ(document["run"]["scale_factor"].get(scale), simdjson::SUCCESS);
+  EXPECT_EQ(scale, 0.001);
+  simdjson::dom::array messages, errors;
+  ASSERT_EQ(document["messages"].get(messages), simdjson::SUCCESS);
+  EXPECT_EQ(messages.size(), 0u);
+  ASSERT_EQ(document["errors"].get(errors), simdjson::SUCCESS);
+  EXPECT_EQ(errors.size(), 0u) << ReadFile(out);
+}
+
+TEST_F(ProgramTest, WithoutAnOutputFileTheDocumentGoesToStandardOutput) {
+  ProgramResult result = Corvane({"import", Sample()});
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  simdjson::dom::parser parser;
+  simdjson::dom::element document;
+  EXPECT_EQ(parser.parse(simdjson::padded_string(result.out)).get(document), simdjson::SUCCESS);
+}
+
+TEST_F(ProgramTest, BadRunsExitWithOneAndLeaveNoOutput) {
+  std::string sample = ReadFile(Sample());
+  ASSERT_FALSE(sample.empty());
+  struct Case {
+    const char* name;
+    std::string content;  // written as the run; "<missing>" for no file at all
+  };
+  const Case cases[] = {
+      {"missing", "<missing>"},
+      {"empty", ""},
+      {"not JSON", "this is not a summary file\n"},
+      {"truncated", sample.substr(0, sample.size() / 2)},
+      {"wrong type", "{\"format\": \"corvane-summary\", \"run\": 12}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path run = env.Folder() / "bad.sum.json";
+    fs::remove(run);
+    if (c.content != "<missing>") env.WriteFile("bad.sum.json", c.content);
+    fs::path out = out_folder / "bad.json";
+    ProgramResult result = Corvane({"import", run.string(), "-o", out.string()});
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_NE(result.err.find(run.string()), std::string::npos) << "the component's message names the run: " << result.err;
+    EXPECT_TRUE(OutputFolderEntries().empty());
+  }
+}
+
+TEST_F(ProgramTest, ASymbolicLinkInPlaceOfTheLogIsRefused) {
+  fs::path target = env.Folder() / "elsewhere";
+  env.WriteFile("elsewhere", "precious");
+  fs::create_symlink(target, env.TempFolder() / "SFT.LOG");
+  fs::path out = out_folder / "plant.json";
+  ProgramResult result = Corvane({"import", Sample(), "-o", out.string()});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_NE(result.err.find("Error opening log file"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadFile(target), "precious") << "the link's target is untouched";
+  EXPECT_TRUE(OutputFolderEntries().empty());
+}
+
+}  // namespace
+}  // namespace corvane::testing

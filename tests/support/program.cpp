@@ -1,0 +1,59 @@
+#include "tests/support/program.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/host_env.h"
+
+namespace corvane::testing {
+
+namespace {
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+}  // namespace
+
+ProgramResult RunCorvane(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment) {
+  std::string program = (ProgramDir() / "corvane").string();
+  char out_path[] = "/tmp/corvane-out-XXXXXX";
+  char err_path[] = "/tmp/corvane-err-XXXXXX";
+  int out_fd = mkstemp(out_path), err_fd = mkstemp(err_path);
+  ProgramResult result;
+  pid_t child = fork();
+  if (child == 0) {
+    for (const auto& [name, value] : environment) {
+      if (value.empty()) unsetenv(name.c_str()); else setenv(name.c_str(), value.c_str(), 1);
+    }
+    int null_fd = open("/dev/null", O_RDONLY);
+    dup2(null_fd, 0);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    std::vector<char*> argv{program.data()};
+    std::vector<std::string> copies(arguments);
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(out_fd);
+  close(err_fd);
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = Slurp(out_path);
+  result.err = Slurp(err_path);
+  unlink(out_path);
+  unlink(err_path);
+  return result;
+}
+
+}  // namespace corvane::testing
