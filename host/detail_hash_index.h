@@ -1,0 +1,55 @@
+// An open-addressing index of 32-bit ids by 64-bit hash, for lookups that must not scan.
+//
+// The index holds no keys: Find hands each candidate id whose hash matches to the caller, who
+// compares the real key. Several ids may share a hash (and a key). Linear probing over a
+// power-of-two table kept at most three quarters full; growing rehashes from the stored hashes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace host::detail {
+
+class HashIndex {
+ public:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+  // The first id inserted under `hash` for which `matches(id)` is true, or kNone.
+  template <class Matches>
+  std::uint32_t Find(std::uint64_t hash, Matches&& matches) const {
+    if (slots_.empty()) return kNone;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.id == kNone) return kNone;
+      if (slot.hash == hash && matches(slot.id)) return slot.id;
+    }
+  }
+
+  // Makes room for one more id, so that the next Insert cannot fail. May throw std::bad_alloc;
+  // the index is unchanged then.
+  void ReserveOneMore();
+
+  // Adds `id` (not kNone) under `hash`. REQUIRES: ReserveOneMore since the last Insert.
+  void Insert(std::uint64_t hash, std::uint32_t id) noexcept;
+
+  std::size_t size() const { return used_; }
+
+ private:
+  struct Slot {
+    std::uint64_t hash;
+    std::uint32_t id;
+  };
+  static void Place(std::vector<Slot>& slots, Slot slot) noexcept;
+
+  std::vector<Slot> slots_;  // empty, or a power of two in size
+  std::size_t used_ = 0;
+};
+
+// A 64-bit hash of UTF-16 text, continuing from `seed`; the text's length takes part, so
+// hashing texts one after another separates them.
+std::uint64_t HashText(std::u16string_view text, std::uint64_t seed) noexcept;
+
+}  // namespace host::detail
