@@ -30,6 +30,10 @@
 //    DISP_E_TYPEMISMATCH with `argerr` set to the argument's position in DISPPARAMS.
 //  - Out-result types: BSTR*, LONG*, SHORT*, FLOAT*, DOUBLE*, VARIANT_BOOL*, VARIANT*, and I** for
 //    any interface I derived from IDispatch (given as VT_DISPATCH; a null result is VT_DISPATCH null).
+//    VARIANT_BOOL is the same C++ type as SHORT, so Method and Get give it back as VT_I2; BoolMethod
+//    and BoolGet give a VARIANT_BOOL* out-result back as VT_BOOL (-1 or 0).
+//  - An argument passed as com::Variant::Missing() where the member requires one gives
+//    DISP_E_PARAMNOTOPTIONAL with `argerr` set to its position.
 //  - A failing HRESULT from the member makes Invoke return DISP_E_EXCEPTION with `excepinfo` (when
 //    not null) holding scode = that HRESULT and bstrDescription = this thread's error description
 //    (com::TakeErrorDescription), or the HRESULT itself when `excepinfo` is null.
@@ -64,6 +68,11 @@ constexpr Member Method(std::u16string_view name, DISPID id, UINT required = kAl
 // A property get (its only parameter is the out-result).
 template <auto Fn>
 constexpr Member Get(std::u16string_view name, DISPID id);
+// Method and Get for a member whose out-result is a VARIANT_BOOL*, given back as VT_BOOL.
+template <auto Fn>
+constexpr Member BoolMethod(std::u16string_view name, DISPID id, UINT required = kAllRequired);
+template <auto Fn>
+constexpr Member BoolGet(std::u16string_view name, DISPID id);
 // A property put (its parameters are all in-arguments; the value is the last).
 template <auto Fn>
 constexpr Member Put(std::u16string_view name, DISPID id);
