@@ -40,7 +40,7 @@ inline std::u16string_view BstrView(BSTR text) {
 class Bstr {
  public:
   Bstr() = default;
-  explicit Bstr(std::string_view utf8);            // allocates a copy of the text
+  CORVANE_EXPORT explicit Bstr(std::string_view utf8);  // allocates a copy of the text
   static Bstr Adopt(BSTR owned) { Bstr b; b.text_ = owned; return b; }
   Bstr(const Bstr&) = delete;
   Bstr& operator=(const Bstr&) = delete;

@@ -92,13 +92,13 @@ class Variant {
   }
   ~Variant() { VariantClear(&v_); }
 
-  static Variant Text(std::string_view utf8);   // VT_BSTR
-  static Variant Int32(LONG value);             // VT_I4
-  static Variant Int16(SHORT value);            // VT_I2
-  static Variant Real(DOUBLE value);            // VT_R8
-  static Variant Single(FLOAT value);           // VT_R4
-  static Variant Bool(bool value);              // VT_BOOL, -1 or 0
-  static Variant Missing();                     // VT_ERROR with DISP_E_PARAMNOTFOUND: an omitted argument
+  CORVANE_EXPORT static Variant Text(std::string_view utf8);   // VT_BSTR
+  CORVANE_EXPORT static Variant Int32(LONG value);             // VT_I4
+  CORVANE_EXPORT static Variant Int16(SHORT value);            // VT_I2
+  CORVANE_EXPORT static Variant Real(DOUBLE value);            // VT_R8
+  CORVANE_EXPORT static Variant Single(FLOAT value);           // VT_R4
+  CORVANE_EXPORT static Variant Bool(bool value);              // VT_BOOL, -1 or 0
+  CORVANE_EXPORT static Variant Missing();                     // VT_ERROR with DISP_E_PARAMNOTFOUND: an omitted argument
 
   VARIANT* get() { return &v_; }
   const VARIANT* get() const { return &v_; }
