@@ -96,8 +96,8 @@ void FormatTypedValue(LONG TypeCode, LONG IntValue, DOUBLE RealValue, std::strin
 
 // A drawing coordinate in the host's units: x times 0.001, rounded to 8 decimals. Computed in
 // double as x * 0.001 * 100000000, rounded to the nearest whole number (a value exactly halfway
-// goes to the even one, whatever the floating-point rounding mode), divided by 100000000 and
-// returned as a single. NaN and the infinities pass through.
+// goes to the even one; this step does not depend on the floating-point rounding mode), divided
+// by 100000000 and returned as a single. NaN and the infinities pass through.
 FLOAT ScaleCoordinate(FLOAT x);
 
 // ---- Hierarchical IDs ----
