@@ -61,6 +61,10 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& errors) {
+  if (options.format == OutputFormat::Sqlite && options.output.empty()) {
+    errors << "corvane: --format sqlite needs an output file (-o)\n";
+    return kExitUsage;
+  }
   EnsureTemp();
   if (std::string problem = EnsureRegistered(); !problem.empty()) {
     errors << "corvane: " << problem << "\n";
@@ -110,13 +114,27 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
   Json& document = context.document();
   document.Set("messages", messages.Take());
   if (!document.Find("errors")) document.Set("errors", Json::MakeArray());
-  std::ostringstream text;
-  document.Write(text);
-  text << "\n";
-  if (options.output.empty()) {
-    out << text.str();
-    out.flush();
-  } else if (std::string problem = WriteFileAtomically(options.output, text.str()); !problem.empty()) {
+  std::string problem;
+  if (options.format == OutputFormat::Sqlite) {
+    problem = WriteSqlite(document, options.output);
+  } else {
+    std::string text;
+    if (options.format == OutputFormat::Csv) {
+      text = DocumentAsCsv(document);
+    } else {
+      std::ostringstream json;
+      document.Write(json);
+      json << "\n";
+      text = json.str();
+    }
+    if (options.output.empty()) {
+      out << text;
+      out.flush();
+    } else {
+      problem = WriteFileAtomically(options.output, text);
+    }
+  }
+  if (!problem.empty()) {
     errors << "corvane: " << problem << "\n";
     return kExitCannotOpen;
   }

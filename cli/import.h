@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "cli/formats.h"
+
 namespace corvane::cli {
 
 struct ImportOptions {
@@ -12,6 +14,7 @@ struct ImportOptions {
   std::string units;        // the units setting file, or empty for the bundled one
   std::string properties;   // the properties setting file, or empty for the bundled one
   std::string output;       // the output file, or empty for standard output
+  OutputFormat format = OutputFormat::Json;  // sqlite needs an output file
 };
 
 // Exit statuses of the program.

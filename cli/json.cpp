@@ -45,19 +45,18 @@ void WriteJsonString(std::ostream& out, std::string_view text) {
   out.put('"');
 }
 
+std::string NumberText(double value) {
+  if (value != value || value - value != 0) return "null";
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("null");
+}
+
 namespace {
 
 bool IsScalar(const Json& j) { return !j.IsArray() && !j.IsObject(); }
 
-void WriteNumber(std::ostream& out, double value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (ec != std::errc()) {
-    out << "null";
-    return;
-  }
-  out.write(buffer, end - buffer);
-}
+void WriteNumber(std::ostream& out, double value) { out << NumberText(value); }
 
 void NewLine(std::ostream& out, int indent) {
   out.put('\n');

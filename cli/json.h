@@ -50,6 +50,7 @@ class Json {
 
   const std::string* AsString() const { return std::get_if<std::string>(&value_); }
   const double* AsNumber() const { return std::get_if<double>(&value_); }
+  const bool* AsBool() const { return std::get_if<bool>(&value_); }
 
   // Writes the document: objects one key per line, indented by two; arrays of scalars on one line.
   void Write(std::ostream& out, int indent = 0) const;
@@ -57,6 +58,9 @@ class Json {
  private:
   std::variant<std::monostate, bool, double, std::string, Array, Object> value_;
 };
+
+// The shortest text that reads back as `value` ("null" for NaN and infinities).
+std::string NumberText(double value);
 
 // Writes `text` as a JSON string literal.
 void WriteJsonString(std::ostream& out, std::string_view text);

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <map>
 
 #include "cli/import.h"
 #include "cli/installation.h"
@@ -37,7 +38,13 @@ int main(int argc, char** argv) {
   import_command->add_option("--units", import.units, "Units setting file (default: the bundled one)");
   import_command->add_option("--properties", import.properties, "Properties setting file (default: the bundled one)");
   import_command->add_option("-o,--output", import.output,
-                             "Write the JSON here (replaced only once complete) instead of standard output");
+                             "Write the output here (replaced only once complete) instead of standard output");
+  std::map<std::string, OutputFormat> formats{
+      {"json", OutputFormat::Json}, {"csv", OutputFormat::Csv}, {"sqlite", OutputFormat::Sqlite}};
+  import_command
+      ->add_option("--format", import.format,
+                   "json (default): one document; csv: one row per value; sqlite: a database (needs -o)")
+      ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
 
   CLI::App* register_command = app.add_subcommand("register", "Register the reader and the host library of this installation");
   CLI::App* unregister_command = app.add_subcommand("unregister", "Remove their registration");
