@@ -31,4 +31,15 @@ void AddByName(IDispatch* set, std::string_view name, std::string_view value, st
   AddLateBound(set, raw);
 }
 
+void AddByName(IDispatch* set, BSTR name, BSTR value, BSTR units, BSTR component) {
+  // Views of the caller's BSTRs: Invoke takes no ownership, so nothing here is cleared.
+  std::array<VARIANT, 4> raw{};
+  BSTR texts[4] = {name, value, units, component};
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    raw[i].vt = VT_BSTR;
+    raw[i].bstrVal = texts[i];
+  }
+  AddLateBound(set, raw);
+}
+
 }  // namespace corvane

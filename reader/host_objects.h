@@ -23,11 +23,17 @@ com::Ref<I> CreateHostObject(const CLSID& clsid, std::string_view class_name) {
 
 // Early-bound Add on a typed result set; the returned item is dropped.
 template <class Set>
+void AddEntry(Set* set, BSTR name, BSTR value, BSTR units, BSTR component) {
+  com::Ref<IStreamResultItem> item;
+  CheckHost(set->Add(name, value, units, component, item.out()), "Add");
+}
+// The same with UTF-8 texts. The BSTR form above lets a caller that adds many entries convert a
+// repeated text once (the BSTRs stay the caller's).
+template <class Set>
 void AddEntry(Set* set, std::string_view name, std::string_view value, std::string_view units,
               std::string_view component) {
   com::Bstr n(name), v(value), u(units), c(component);
-  com::Ref<IStreamResultItem> item;
-  CheckHost(set->Add(n.get(), v.get(), u.get(), c.get(), item.out()), "Add");
+  AddEntry(set, n.get(), v.get(), u.get(), c.get());
 }
 
 // Late-bound "Add" through IDispatch with 2, 3 or 4 arguments (name, value[, units[, component]]),
@@ -36,6 +42,9 @@ void AddByName(IDispatch* set, std::string_view name, std::string_view value);
 void AddByName(IDispatch* set, std::string_view name, std::string_view value, std::string_view units);
 void AddByName(IDispatch* set, std::string_view name, std::string_view value, std::string_view units,
                std::string_view component);
+// The four-argument form with texts the caller holds as BSTRs (kept by the caller; a null BSTR is
+// the empty text).
+void AddByName(IDispatch* set, BSTR name, BSTR value, BSTR units, BSTR component);
 
 // Text out-results: a new BSTR for the caller.
 inline void WriteText(BSTR* out, std::string_view utf8) { *out = com::AllocBstr(utf8); }

@@ -1,7 +1,53 @@
+// StreamResults: every reported value of one stream, in one StreamResultSet.
+#include "outside/toolkit.h"
 #include "reader/corvane_reader.h"
+#include "reader/guard.h"
+#include "reader/host_objects.h"
+#include "streams/stream_walk.h"
 
 namespace corvane {
 
-HRESULT CorvaneReader::StreamResults(BSTR*, IStreamResultSet**) { return E_NOTIMPL; }
+com::Ref<IStreamResultItem> FindItem(IStreamResultSet* set, std::string_view name) {
+  com::Ref<IResultItems> items;
+  CheckHost(set->get_Items(items.out()), "StreamResultSet.Items");
+  com::Variant key = com::Variant::Text(name);
+  com::Ref<IStreamResultItem> item;
+  HRESULT found = items->Item(*key.get(), item.out());
+  if (found == DISP_E_BADINDEX) return {};
+  CheckHost(found, "StreamResultSet.Items.Item");
+  return item;
+}
+
+// No results file: no object. Otherwise the set holds the base values, the property-set values and
+// the derived mixture viscosity, in that order. The statuses of the toolkit calls are not tested:
+// whatever the arrays hold after a call is read.
+HRESULT CorvaneReader::StreamResults(BSTR* strStreamID, IStreamResultSet** result) {
+  CORVANE_REQUIRE_OUT(result);
+  *result = nullptr;
+  return Guard([&] {
+    if (!ResultsOpen) return;
+    std::string stream_id = ReadText(strStreamID);
+    com::Ref<IStreamResultSet> set = CreateHostObject<IStreamResultSet>(host::CLSID_StreamResultSet, "StreamResultSet");
+    com::Bstr id(stream_id);
+    CheckHost(set->put_StreamID(id.get()), "StreamResultSet.StreamID");
+
+    StreamWalk walk(set.get());
+    walk.StreamID = Record<256>::FromText(stream_id);
+    walk.MissingThreshold = MissingThreshold;
+
+    outside::ToolkitBinding& toolkit = outside::Toolkit();
+    auto first_text = Record<256>::Blank();
+    auto second_text = Record<256>::Blank();
+    LONG integer = 0, base_count = 0, property_count = 0, status = 0;
+    toolkit.TKSINF(walk.StreamID.data(), 256, first_text.data(), 256, second_text.data(), 256, &integer, &base_count,
+                   &status);
+    toolkit.TKNSPR(walk.StreamID.data(), 256, &property_count, &status);
+
+    AddBaseValues(walk, base_count);
+    AddPropertySetValues(walk, property_count);
+    AddDerivedViscosity(walk);
+    *result = set.release();
+  });
+}
 
 }  // namespace corvane

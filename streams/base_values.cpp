@@ -1,0 +1,110 @@
+// The base values of a stream (TKSTRM): one key per property, qualifier and substream.
+#include "outside/toolkit.h"
+#include "reader/host_objects.h"
+#include "reader/text.h"
+#include "streams/leading_number.h"
+#include "streams/result_name.h"
+#include "streams/stream_walk.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kNamesPerValue = 4;  // property, substream, component, qualifier
+constexpr int kNameWidth = 16;
+constexpr int kTextWidth = 12;
+constexpr int kUnitsWidth = 16;
+
+struct ItemTexts {
+  std::string name, value, units, component;
+};
+
+ItemTexts ReadItem(IStreamResultItem* item) {
+  ItemTexts texts;
+  com::Bstr text;
+  CheckHost(item->get_Name(text.out()), "StreamResultItem.Name");
+  texts.name = text.utf8();
+  CheckHost(item->get_Value(text.out()), "StreamResultItem.Value");
+  texts.value = text.utf8();
+  CheckHost(item->get_Units(text.out()), "StreamResultItem.Units");
+  texts.units = text.utf8();
+  CheckHost(item->get_Component(text.out()), "StreamResultItem.Component");
+  texts.component = text.utf8();
+  return texts;
+}
+
+// The solid substream's total flow added into the mixed total of the same property, when that is
+// held with the same units text.
+void MergeSolidFlow(IStreamResultSet* set, std::string_view property, std::string_view value,
+                    std::string_view units) {
+  com::Ref<IStreamResultItem> item = FindItem(set, property);
+  if (!item) return;
+  ItemTexts total = ReadItem(item.get());
+  if (total.units != units) return;
+  std::optional<double> held = LeadingNumber(total.value);
+  std::optional<double> solid = LeadingNumber(value);
+  if (!held || !solid) return;
+  AddEntry(set, total.name, ValueText(*held + *solid), total.units, total.component);
+}
+
+// The mixed molecular weight blanked when the solid substream has one of its own.
+void BlankMixedWeight(IStreamResultSet* set, std::string_view property) {
+  com::Ref<IStreamResultItem> item = FindItem(set, property);
+  if (!item) return;
+  ItemTexts mixed = ReadItem(item.get());
+  if (mixed.value.empty()) return;
+  AddEntry(set, mixed.name, "", mixed.units, mixed.component);
+}
+
+}  // namespace
+
+void AddBaseValues(StreamWalk& walk, LONG count) {
+  if (count <= 0) return;
+  outside::ToolkitBinding& toolkit = outside::Toolkit();
+  const LONG sized = count;
+  RecordArray<kNameWidth> names = BlankRecords<kNameWidth>(static_cast<long long>(sized) * kNamesPerValue);
+  Array1<DOUBLE> values(sized, 0.0);
+  RecordArray<kTextWidth> texts = BlankRecords<kTextWidth>(sized);
+  RecordArray<kUnitsWidth> units = BlankRecords<kUnitsWidth>(sized);
+  LONG status = 0;
+  walk.Rule.Run([&] {
+    toolkit.TKSTRM(walk.StreamID.data(), 256, &count, names.data()->data(), kNameWidth, values.data(),
+                   texts.data()->data(), kTextWidth, units.data()->data(), kUnitsWidth, &status);
+  });
+
+  IStreamResultSet* set = walk.Set;
+  walk.Rule.Run([&] {
+    const int last = CheckCount16(count, "TKSTRM value");
+    for (int i = 1; i <= last; ++i) {
+      walk.Rule.Run([&] {
+        DOUBLE value = values(i);
+        if (value >= walk.MissingThreshold) return;
+        const long long first_name = static_cast<long long>(i - 1) * kNamesPerValue + 1;
+        std::string property = NameFromBytes(names(first_name).view());
+        std::string substream = NameFromBytes(names(first_name + 1).view());
+        std::string component = NameFromBytes(names(first_name + 2).view());
+        std::string qualifier = NameFromBytes(names(first_name + 3).view());
+        std::string key = ComposeResultName(property, qualifier, substream, "", "");
+        if (key.empty()) return;
+        std::string value_text = ValueText(value);
+        std::string units_text = NameFromBytes(units(i).view());
+
+        walk.Rule.StartIgnoring();
+        if (key == "MASSFLMX_CISOLID" || key == "MOLEFLMX_CISOLID")
+          walk.Rule.Run([&] { MergeSolidFlow(set, property, value_text, units_text); });
+        if (key == "MWMX_CISOLID") walk.Rule.Run([&] { BlankMixedWeight(set, property); });
+        com::Bstr component_text(component);
+        walk.Rule.Run([&] {
+          com::Bstr key_text(key), value(value_text), units_of_value(units_text);
+          AddEntry(set, key_text.get(), value.get(), units_of_value.get(), component_text.get());
+        });
+        if (!component.empty()) {
+          if (substream == "MIXED") substream.clear();
+          walk.Rule.Run([&] { walk.Refs.Add(substream, component_text.get()); });
+        }
+      });
+    }
+  });
+}
+
+}  // namespace corvane

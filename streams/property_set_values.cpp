@@ -1,0 +1,109 @@
+// The property-set values of a stream (TKSPRP): one key per property, qualifiers, phase and
+// substream.
+#include "outside/toolkit.h"
+#include "reader/host_objects.h"
+#include "reader/text.h"
+#include "streams/result_name.h"
+#include "streams/stream_walk.h"
+
+namespace corvane {
+
+namespace {
+
+// The toolkit is handed this many entries beyond the count it announced.
+constexpr LONG kSpareEntries = 10;
+constexpr int kPropertyWidth = 12;
+constexpr int kSubstreamWidth = 8;
+constexpr int kPhaseWidth = 8;
+constexpr int kComponentWidth = 8;
+constexpr int kQualifierWidth = 4;
+constexpr int kTextWidth = 12;
+constexpr int kUnitsWidth = 16;
+
+bool EqualsUpper(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void AddPropertySetValues(StreamWalk& walk, LONG count) {
+  if (count <= 0) return;
+  outside::ToolkitBinding& toolkit = outside::Toolkit();
+  const long long sized = static_cast<long long>(count) + kSpareEntries;
+  RecordArray<kPropertyWidth> properties = BlankRecords<kPropertyWidth>(sized);
+  RecordArray<kSubstreamWidth> substreams = BlankRecords<kSubstreamWidth>(sized);
+  RecordArray<kPhaseWidth> phases = BlankRecords<kPhaseWidth>(sized);
+  RecordArray<kComponentWidth> components = BlankRecords<kComponentWidth>(sized);
+  RecordArray<kQualifierWidth> qualifiers1 = BlankRecords<kQualifierWidth>(sized);
+  RecordArray<kQualifierWidth> qualifiers2 = BlankRecords<kQualifierWidth>(sized);
+  Array1<DOUBLE> values(sized, 0.0);
+  RecordArray<kTextWidth> texts = BlankRecords<kTextWidth>(sized);
+  RecordArray<kUnitsWidth> units = BlankRecords<kUnitsWidth>(sized);
+  LONG status = 0;
+  walk.Rule.Run([&] {
+    toolkit.TKSPRP(walk.StreamID.data(), 256, &count, properties.data()->data(), kPropertyWidth,
+                   substreams.data()->data(), kSubstreamWidth, phases.data()->data(), kPhaseWidth,
+                   components.data()->data(), kComponentWidth, qualifiers1.data()->data(), kQualifierWidth,
+                   qualifiers2.data()->data(), kQualifierWidth, values.data(), texts.data()->data(), kTextWidth,
+                   units.data()->data(), kUnitsWidth, &status);
+  });
+
+  IStreamResultSet* set = walk.Set;
+  walk.Rule.Run([&] {
+    const int last = CheckCount16(count, "TKSPRP value");
+    for (int i = 1; i <= last; ++i) {
+      walk.Rule.Run([&] {
+        DOUBLE value = values(i);
+        if (value >= walk.MissingThreshold) return;
+        std::string property = NameFromBytes(properties(i).view());
+        std::string substream = NameFromBytes(substreams(i).view());
+        std::string qualifier2 = NameFromBytes(qualifiers2(i).view());
+        std::string qualifier1 = NameFromBytes(qualifiers1(i).view());
+        std::string phase = NameFromBytes(phases(i).view());
+        std::string component = NameFromBytes(components(i).view());
+        std::string key = ComposeResultName(property, qualifier2, substream, qualifier1, phase);
+        if (key.empty()) return;
+        std::string value_text = ValueText(value);
+        std::string units_text = NameFromBytes(units(i).view());
+
+        if (EqualsUpper(property, "MUMX")) {
+          if (EqualsUpper(phase, "VAPOR")) {
+            walk.VapourViscosity = value_text;
+            walk.VapourViscosityUnits = units_text;
+          } else if (EqualsUpper(phase, "LIQUID")) {
+            walk.LiquidViscosity = value_text;
+            walk.LiquidViscosityUnits = units_text;
+          }
+        }
+
+        walk.Rule.StartIgnoring();
+        com::Bstr component_text(component);
+        walk.Rule.Run([&] {
+          com::Bstr key_text(key), value(value_text), units_of_value(units_text);
+          AddEntry(set, key_text.get(), value.get(), units_of_value.get(), component_text.get());
+        });
+        if (!component.empty()) walk.Rule.Run([&] { walk.Refs.Add(phase, component_text.get()); });
+      });
+    }
+  });
+}
+
+void AddDerivedViscosity(StreamWalk& walk) {
+  bool vapour = !walk.VapourViscosity.empty();
+  bool liquid = !walk.LiquidViscosity.empty();
+  if (vapour == liquid) return;
+  walk.Rule.Run([&] {
+    if (vapour)
+      AddEntry(walk.Set, "MUMX", walk.VapourViscosity, walk.VapourViscosityUnits, "");
+    else
+      AddEntry(walk.Set, "MUMX", walk.LiquidViscosity, walk.LiquidViscosityUnits, "");
+  });
+}
+
+}  // namespace corvane

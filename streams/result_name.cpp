@@ -1,0 +1,68 @@
+#include "streams/result_name.h"
+
+#include "reader/host_objects.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr char kSeparator = '_';
+
+void AppendPart(std::string& key, std::string_view part) {
+  key += kSeparator;
+  key += part;
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+}  // namespace
+
+std::string ComposeResultName(std::string_view Property, std::string_view Qualifier2, std::string_view Substream,
+                              std::string_view Qualifier1, std::string_view Phase) {
+  if (Property.empty()) return {};
+  std::string key;
+  key.reserve(Property.size() + Qualifier1.size() + Phase.size() + Qualifier2.size() + Substream.size() + 4);
+  key += Property;
+  if (!Qualifier1.empty()) AppendPart(key, Qualifier1);
+  if (!Phase.empty() && Phase != "TOTAL") AppendPart(key, Phase);
+  if (!Qualifier2.empty()) AppendPart(key, Qualifier2);
+  if (!Substream.empty() && Substream != "MIXED" && Substream != "TOTAL" && Substream != "$TOTAL")
+    AppendPart(key, Substream);
+  return key;
+}
+
+std::string PhaseComponentPrefix(std::string_view Phase) {
+  std::string upper = UpperAscii(Phase);
+  if (upper.empty() || upper == "TOTAL") return "CompBulk";
+  if (upper == "LIQUID") return "CompLiquid";
+  if (upper == "LIQUID_1") return "CompLiquid1";
+  if (upper == "LIQUID_2") return "CompLiquid2";
+  if (upper == "SOLID") return "CompSolid";
+  if (upper == "VAPOR") return "CompVapour";
+  return "Comp" + upper;
+}
+
+void AddPhaseComponentRefs(IDispatch* ResultSet, std::string_view Phase, std::string_view ComponentID) {
+  com::Bstr component(ComponentID);
+  PhaseComponentRefs(ResultSet).Add(std::string(Phase), component.get());
+}
+
+PhaseComponentRefs::PhaseComponentRefs(IDispatch* ResultSet)
+    : set_(ResultSet), ref_units_("!RefName"), db_units_("!DbName") {}
+
+void PhaseComponentRefs::Add(const std::string& Phase, BSTR ComponentID) {
+  auto found = names_.find(Phase);
+  if (found == names_.end()) {
+    std::string prefix = PhaseComponentPrefix(Phase);
+    found = names_.emplace(Phase, MarkerNames{com::Bstr(prefix + "RefName"), com::Bstr(prefix + "DbName")}).first;
+  }
+  AddByName(set_, found->second.ref_name.get(), ComponentID, ref_units_.get(), ComponentID);
+  AddByName(set_, found->second.db_name.get(), nullptr, db_units_.get(), ComponentID);
+}
+
+}  // namespace corvane
