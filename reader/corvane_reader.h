@@ -80,6 +80,10 @@ class CorvaneReader final : public com::Dispatchable<IVQMapperReader> {
   // Connectivity (connectivity/).
   com::Ref<IConnectionList> ConnectivityOfHierarchy(const std::string& BlockID, const std::string& FlowsheetName);
 
+  // Flowsheet graphics (graphics/).
+  void CloseGraphics();
+  void DecodeOrientation(SHORT Code, FLOAT& Angle, VARIANT_BOOL& Flag) const;
+
   // Instance state, in declaration order.
   std::string RunNameText;
   std::string RunDateText;

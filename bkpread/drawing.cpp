@@ -1,0 +1,306 @@
+#include "bkpread/drawing.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+#include <simdjson.h>
+
+#include "com/codepage.h"
+
+namespace corvane::bkpread {
+
+namespace {
+
+using simdjson::dom::array;
+using simdjson::dom::element;
+using simdjson::dom::object;
+
+#define BGR_TRY(expression)                  \
+  do {                                       \
+    bgr_short status_ = (expression);        \
+    if (status_ != BGR_OK) return status_;   \
+  } while (0)
+
+constexpr std::string_view kFormatName = "corvane-drawing";
+constexpr std::int64_t kFormatVersion = 1;
+constexpr std::size_t kMaxPoints = BGR_MAX_COUNT + 1;  // a line of n points has n - 1 segments
+
+// The members of one JSON object, checked against the keys it may have: an unknown key or a key
+// given twice makes the object invalid.
+class Members {
+ public:
+  bgr_short Collect(element value, std::initializer_list<std::string_view> known) {
+    object members;
+    if (value.get(members) != simdjson::SUCCESS) return BGR_NOT_A_DRAWING;
+    for (auto member : members) {
+      std::string_view key = member.key;
+      if (std::find(known.begin(), known.end(), key) == known.end()) return BGR_NOT_A_DRAWING;
+      if (Find(key)) return BGR_NOT_A_DRAWING;
+      items_.emplace_back(key, member.value);
+    }
+    return BGR_OK;
+  }
+  std::optional<element> Find(std::string_view key) const {
+    for (const auto& [name, value] : items_)
+      if (name == key) return value;
+    return std::nullopt;
+  }
+
+ private:
+  std::vector<std::pair<std::string_view, element>> items_;
+};
+
+// A text member as code-page bytes of at most `width` (no limit when 0), without zero bytes.
+bgr_short ReadText(element value, std::size_t width, std::string& out) {
+  std::string_view utf8;
+  if (value.get(utf8) != simdjson::SUCCESS) return BGR_NOT_A_DRAWING;
+  out = com::ToCodePage(utf8);
+  if (out.find('\0') != std::string::npos) return BGR_NOT_A_DRAWING;
+  if (width != 0 && out.size() > width) return BGR_TEXT_TOO_LONG;
+  return BGR_OK;
+}
+
+bgr_short ReadId(element value, std::string& out) {
+  BGR_TRY(ReadText(value, 0, out));
+  return out.empty() ? BGR_NOT_A_DRAWING : BGR_OK;
+}
+
+bgr_short ReadSingle(element value, float& out) {
+  double number = 0;
+  if (value.get(number) != simdjson::SUCCESS) return BGR_NOT_A_DRAWING;
+  if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) return BGR_OUT_OF_RANGE;
+  out = static_cast<float>(number);
+  return BGR_OK;
+}
+
+bgr_short ReadShort(element value, bgr_short& out) {
+  std::int64_t number = 0;
+  if (value.is_uint64() && !value.is_int64()) return BGR_OUT_OF_RANGE;
+  if (value.get(number) != simdjson::SUCCESS) return BGR_NOT_A_DRAWING;
+  if (number < INT16_MIN || number > INT16_MAX) return BGR_OUT_OF_RANGE;
+  out = static_cast<bgr_short>(number);
+  return BGR_OK;
+}
+
+// [x, y]
+bgr_short ReadPoint(element value, float& x, float& y) {
+  array pair;
+  if (value.get(pair) != simdjson::SUCCESS || pair.size() != 2) return BGR_NOT_A_DRAWING;
+  BGR_TRY(ReadSingle(pair.at(0).value_unsafe(), x));
+  return ReadSingle(pair.at(1).value_unsafe(), y);
+}
+
+bgr_short ReadArray(const Members& members, std::string_view key, std::optional<array>& out) {
+  auto value = members.Find(key);
+  if (!value) return BGR_OK;
+  array items;
+  if (value->get(items) != simdjson::SUCCESS) return BGR_NOT_A_DRAWING;
+  out = items;
+  return BGR_OK;
+}
+
+// Copies code-page bytes into a fixed field; the field was zeroed, so a shorter text ends there.
+template <std::size_t N>
+void CopyText(char (&field)[N], const std::string& text) {
+  std::memcpy(field, text.data(), std::min(text.size(), N));
+}
+
+class Parser {
+ public:
+  explicit Parser(Drawing& out) : out_(out) {}
+
+  bgr_short Document(element root) {
+    Members members;
+    BGR_TRY(members.Collect(root, {"format", "version", "source", "icons", "flowsheets"}));
+    auto format = members.Find("format");
+    auto version = members.Find("version");
+    auto flowsheets = members.Find("flowsheets");
+    if (!format || !version || !flowsheets) return BGR_NOT_A_DRAWING;
+    std::string_view format_name;
+    std::int64_t version_number = 0;
+    if (format->get(format_name) != simdjson::SUCCESS || format_name != kFormatName) return BGR_NOT_A_DRAWING;
+    if (version->get(version_number) != simdjson::SUCCESS || version_number != kFormatVersion)
+      return BGR_NOT_A_DRAWING;
+    if (auto source = members.Find("source")) {
+      std::string ignored;
+      BGR_TRY(ReadText(*source, 0, ignored));
+    }
+    std::optional<array> icons;
+    BGR_TRY(ReadArray(members, "icons", icons));
+    if (icons)
+      for (element icon : *icons) BGR_TRY(Icon(icon));
+    array sheets;
+    if (flowsheets->get(sheets) != simdjson::SUCCESS) return BGR_NOT_A_DRAWING;
+    if (sheets.size() > BGR_MAX_COUNT) return BGR_TOO_MANY;
+    for (element sheet : sheets) BGR_TRY(Flowsheet(sheet));
+    return BGR_OK;
+  }
+
+ private:
+  bgr_short Icon(element value) {
+    Members members;
+    BGR_TRY(members.Collect(value, {"type", "icon", "host_icon"}));
+    auto type = members.Find("type");
+    auto host_icon = members.Find("host_icon");
+    if (!type || !host_icon) return BGR_NOT_A_DRAWING;
+    IconRule rule;
+    BGR_TRY(ReadId(*type, rule.type));
+    std::transform(rule.type.begin(), rule.type.end(), rule.type.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
+    if (auto icon = members.Find("icon")) {
+      BGR_TRY(ReadText(*icon, BGR_ICON_WIDTH, rule.icon));
+    } else {
+      rule.any_icon = true;
+    }
+    BGR_TRY(ReadText(*host_icon, BGR_ICON_WIDTH, rule.host_icon));
+    if (rule.host_icon.empty()) return BGR_NOT_A_DRAWING;
+    out_.icon_rules.push_back(std::move(rule));
+    return BGR_OK;
+  }
+
+  bgr_short Flowsheet(element value) {
+    Members members;
+    BGR_TRY(members.Collect(value, {"name", "title", "blocks", "streams"}));
+    auto name_value = members.Find("name");
+    if (!name_value) return BGR_NOT_A_DRAWING;
+    std::string name, title;
+    BGR_TRY(ReadId(*name_value, name));
+    if (name.size() > BGR_FLOWSHEET_NAME_WIDTH) return BGR_TEXT_TOO_LONG;
+    if (auto title_value = members.Find("title")) BGR_TRY(ReadText(*title_value, BGR_FLOWSHEET_TITLE_WIDTH, title));
+    if (!flowsheet_names_.insert(name).second) return BGR_DUPLICATE;
+
+    BGRFlowsheetRecord record;
+    std::memset(&record, 0, sizeof record);
+    CopyText(record.name, name);
+    CopyText(record.title, title);
+    out_.flowsheets.push_back(record);
+
+    std::optional<array> blocks, streams;
+    BGR_TRY(ReadArray(members, "blocks", blocks));
+    BGR_TRY(ReadArray(members, "streams", streams));
+    if (blocks)
+      for (element block : *blocks) BGR_TRY(Block(block, name));
+    if (streams)
+      for (element stream : *streams) BGR_TRY(Stream(stream, name));
+    return BGR_OK;
+  }
+
+  bgr_short Block(element value, const std::string& flowsheet) {
+    Members members;
+    BGR_TRY(members.Collect(value, {"id", "type", "icon", "x", "y", "scale", "orientation", "label", "text"}));
+    auto id_value = members.Find("id");
+    auto type_value = members.Find("type");
+    auto x = members.Find("x");
+    auto y = members.Find("y");
+    if (!id_value || !type_value || !x || !y) return BGR_NOT_A_DRAWING;
+    std::string id, type, icon, text;
+    BGR_TRY(ReadId(*id_value, id));
+    BGR_TRY(ReadId(*type_value, type));
+    if (!BelongsTo(id, flowsheet)) return BGR_WRONG_FLOWSHEET;
+
+    BGRBlockRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.scale = 1.0f;
+    BGR_TRY(ReadSingle(*x, record.x));
+    BGR_TRY(ReadSingle(*y, record.y));
+    record.label_x = record.x;
+    record.label_y = record.y;
+    if (auto scale = members.Find("scale")) BGR_TRY(ReadSingle(*scale, record.scale));
+    if (auto orientation = members.Find("orientation")) BGR_TRY(ReadShort(*orientation, record.orientation));
+    if (auto label = members.Find("label")) BGR_TRY(ReadPoint(*label, record.label_x, record.label_y));
+    if (auto icon_value = members.Find("icon")) BGR_TRY(ReadText(*icon_value, BGR_ICON_WIDTH, icon));
+    if (auto text_value = members.Find("text")) BGR_TRY(ReadText(*text_value, BGR_TEXT_WIDTH, text));
+    CopyText(record.text, text);
+    CopyText(record.icon_name, icon);
+    if (!out_.blocks.emplace(std::move(id), record).second) return BGR_DUPLICATE;
+    return BGR_OK;
+  }
+
+  bgr_short Stream(element value, const std::string& flowsheet) {
+    Members members;
+    BGR_TRY(members.Collect(value, {"id", "type", "x", "y", "line", "text"}));
+    auto id_value = members.Find("id");
+    auto x = members.Find("x");
+    auto y = members.Find("y");
+    if (!id_value || !x || !y) return BGR_NOT_A_DRAWING;
+    std::string id, type, text;
+    BGR_TRY(ReadId(*id_value, id));
+    if (auto type_value = members.Find("type")) BGR_TRY(ReadId(*type_value, type));
+    if (!BelongsTo(id, flowsheet)) return BGR_WRONG_FLOWSHEET;
+    if (out_.lines.size() >= BGR_MAX_COUNT) return BGR_TOO_MANY;
+
+    StreamLine line;
+    std::memset(&line.record, 0, sizeof line.record);
+    BGR_TRY(ReadSingle(*x, line.record.x));
+    BGR_TRY(ReadSingle(*y, line.record.y));
+    if (auto text_value = members.Find("text")) BGR_TRY(ReadText(*text_value, BGR_TEXT_WIDTH, text));
+    CopyText(line.record.text, text);
+
+    std::optional<array> points;
+    BGR_TRY(ReadArray(members, "line", points));
+    if (points) {
+      std::size_t count = points->size();
+      if (count == 1) return BGR_NOT_A_DRAWING;
+      if (count > kMaxPoints) return BGR_TOO_MANY;
+      float previous_x = 0, previous_y = 0;
+      bool first = true;
+      line.segments.reserve(count > 0 ? count - 1 : 0);
+      for (element point : *points) {
+        float px = 0, py = 0;
+        BGR_TRY(ReadPoint(point, px, py));
+        if (!first) line.segments.push_back(BGRLineRecord{previous_x, previous_y, px, py});
+        previous_x = px;
+        previous_y = py;
+        first = false;
+      }
+    }
+    line.record.segment_count = static_cast<bgr_short>(line.segments.size());
+    auto reference = static_cast<bgr_short>(out_.lines.size() + 1);
+    line.record.line_reference = reference;
+    if (!out_.stream_lines.emplace(std::move(id), reference).second) return BGR_DUPLICATE;
+    out_.lines.push_back(std::move(line));
+    return BGR_OK;
+  }
+
+  Drawing& out_;
+  std::unordered_set<std::string> flowsheet_names_;
+};
+
+bgr_short ParsePadded(const simdjson::padded_string& json, Drawing& out) {
+  simdjson::dom::parser parser;
+  element root;
+  if (parser.parse(json).get(root) != simdjson::SUCCESS) return BGR_NOT_JSON;
+  out = Drawing{};
+  return Parser(out).Document(root);
+}
+
+}  // namespace
+
+bool BelongsTo(std::string_view id, std::string_view flowsheet) {
+  if (flowsheet == "Main") return id.find('.') == std::string_view::npos;
+  if (id.size() <= flowsheet.size() + 1 || id.substr(0, flowsheet.size()) != flowsheet ||
+      id[flowsheet.size()] != '.')
+    return false;
+  return id.substr(flowsheet.size() + 1).find('.') == std::string_view::npos;
+}
+
+bgr_short ParseDrawing(std::string_view json, Drawing& out) {
+  return ParsePadded(simdjson::padded_string(json), out);
+}
+
+bgr_short LoadDrawing(const std::string& path, Drawing& out) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(path), error) || error) return BGR_CANNOT_READ;
+  simdjson::padded_string json;
+  if (simdjson::padded_string::load(path).get(json) != simdjson::SUCCESS) return BGR_CANNOT_READ;
+  return ParsePadded(json, out);
+}
+
+}  // namespace corvane::bkpread
