@@ -22,7 +22,8 @@ HRESULT WriteValue(T* out, T value, std::string_view source) noexcept {
   return S_OK;
 }
 
-// The 0-based index of the 1-based `position` in a list of `count` entries, or nothing.
+// Sets `index` to the 0-based index of the 1-based `position` in a list of `count` entries;
+// false (leaving `index` alone) when the position is not in the list.
 inline bool IndexOf(LONG position, std::size_t count, std::size_t& index) {
   if (position < 1 || static_cast<std::size_t>(position) > count) return false;
   index = static_cast<std::size_t>(position) - 1;
