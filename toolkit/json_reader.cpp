@@ -1,0 +1,334 @@
+#include "toolkit/json_reader.h"
+
+#include <limits>
+#include <utility>
+
+#include "com/codepage.h"
+#include "toolkit/text_position.h"
+
+namespace corvane::toolkit {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+const char* TypeName(ondemand::json_type type) {
+  switch (type) {
+    case ondemand::json_type::object: return "an object";
+    case ondemand::json_type::array: return "an array";
+    case ondemand::json_type::number: return "a number";
+    case ondemand::json_type::string: return "a text";
+    case ondemand::json_type::boolean: return "true or false";
+    case ondemand::json_type::null: return "null";
+  }
+  return "a value";
+}
+
+// Finds the first byte that is not valid UTF-8; the size of the text when there is none.
+std::size_t FirstInvalidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return i;
+    char32_t code = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < length; ++k) {
+      unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next >> 6) != 0x2) return i;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
+    i += length;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::string Within(std::string_view where) {
+  return where.empty() ? std::string() : "in " + std::string(where) + ": ";
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool JsonReader::Fail(std::size_t offset, std::string message) {
+  if (!failed_) {
+    failed_ = true;
+    failure_.offset = offset;
+    failure_.message = std::move(message);
+  }
+  return false;
+}
+
+std::size_t JsonReader::OffsetOf(ondemand::value& value) {
+  const char* at = nullptr;
+  if (value.current_location().get(at) || !at) return 0;
+  return static_cast<std::size_t>(at - text_.data());
+}
+
+bool JsonReader::Open(std::string_view text) {
+  text_ = simdjson::padded_string(text);
+  std::string_view view(text_.data(), text_.size());
+
+  std::size_t first = 0;
+  while (first < view.size() && IsBlank(view[first])) ++first;
+  if (first == view.size()) return Fail(0, "the file is empty");
+  if (std::size_t bad = FirstInvalidUtf8(view); bad < view.size())
+    return Fail(bad, "the file is not valid UTF-8 text");
+
+  // A file cut short is the most common damage: say which object, array or text it ends in.
+  std::vector<std::size_t> open;
+  bool in_text = false, escaped = false, nesting_consistent = true;
+  std::size_t text_start = 0;
+  for (std::size_t i = first; i < view.size(); ++i) {
+    char c = view[i];
+    if (in_text) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_text = false;
+    } else if (c == '"') {
+      in_text = true;
+      text_start = i;
+    } else if (c == '{' || c == '[') {
+      open.push_back(i);
+    } else if (c == '}' || c == ']') {
+      char opener = c == '}' ? '{' : '[';
+      if (open.empty() || view[open.back()] != opener) {
+        nesting_consistent = false;
+        break;
+      }
+      open.pop_back();
+    }
+  }
+  if (nesting_consistent) {
+    if (in_text) {
+      TextPosition begun = PositionOf(view, text_start);
+      return Fail(view.size(), "the file ends inside the text begun at line " + std::to_string(begun.line) +
+                                   ", column " + std::to_string(begun.column));
+    }
+    if (!open.empty()) {
+      TextPosition begun = PositionOf(view, open.back());
+      const char* kind = view[open.back()] == '{' ? "object" : "array";
+      return Fail(view.size(), std::string("the file ends before the ") + kind + " begun at line " +
+                                   std::to_string(begun.line) + ", column " + std::to_string(begun.column) +
+                                   " is closed");
+    }
+  }
+  if (view[first] != '{') return Fail(first, "a summary file is one JSON object, beginning with \"{\"");
+
+  if (auto error = parser_.iterate(text_).get(document_)) return FailJson(error);
+  if (auto error = document_.get_value().get(root_)) return FailJson(error);
+  return true;
+}
+
+bool JsonReader::ExpectEnd() {
+  if (failed_) return false;
+  const char* at = nullptr;
+  if (document_.current_location().get(at) == simdjson::SUCCESS && at)
+    return Fail(static_cast<std::size_t>(at - text_.data()), "more follows the end of the summary object");
+  return true;
+}
+
+bool JsonReader::FailJson(simdjson::error_code error) {
+  std::size_t offset = 0;
+  const char* at = nullptr;
+  if (document_.current_location().get(at) == simdjson::SUCCESS && at)
+    offset = static_cast<std::size_t>(at - text_.data());
+  else
+    offset = text_.size();
+  switch (error) {
+    case simdjson::TAPE_ERROR:
+    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
+      return Fail(offset, "invalid JSON: a comma, colon, bracket or brace is missing or out of place");
+    case simdjson::STRING_ERROR:
+      return Fail(offset, "invalid JSON: a text holds an invalid escape");
+    case simdjson::UNESCAPED_CHARS:
+      return Fail(offset, "invalid JSON: a text holds a control character");
+    case simdjson::DEPTH_ERROR:
+      return Fail(offset, "invalid JSON: objects and arrays are nested too deeply");
+    default:
+      return Fail(offset, std::string("invalid JSON: ") + simdjson::error_message(error));
+  }
+}
+
+bool JsonReader::FailValue(ondemand::value& value, std::size_t offset, simdjson::error_code error,
+                           std::string_view where, std::string_view field, std::string_view expected) {
+  std::string prefix = Within(where) + Quoted(field) + " ";
+  switch (error) {
+    case simdjson::NUMBER_ERROR: return Fail(offset, prefix + "is not a valid number");
+    case simdjson::NUMBER_OUT_OF_RANGE: return Fail(offset, prefix + "is out of range");
+    case simdjson::STRING_ERROR: return Fail(offset, prefix + "holds an invalid escape");
+    case simdjson::UNESCAPED_CHARS: return Fail(offset, prefix + "holds a control character");
+    case simdjson::INCORRECT_TYPE: {
+      ondemand::json_type type;
+      if (value.type().get(type) != simdjson::SUCCESS) return Fail(offset, prefix + "is not a valid JSON value");
+      if (type == ondemand::json_type::boolean || type == ondemand::json_type::null) {
+        std::string_view token = value.raw_json_token();
+        std::size_t length = 0;
+        while (length < token.size() && token[length] >= 'a' && token[length] <= 'z') ++length;
+        token = token.substr(0, length);
+        if (token != "true" && token != "false" && token != "null")
+          return Fail(offset, prefix + "is not a valid JSON value");
+      }
+      if (type == ondemand::json_type::number && expected == "a number")
+        return Fail(offset, prefix + "is not a valid number");
+      return Fail(offset, prefix + "must be " + std::string(expected) + ", found " + TypeName(type));
+    }
+    default: return FailJson(error);
+  }
+}
+
+bool JsonReader::Missing(std::size_t offset, std::string_view where, std::string_view field) {
+  return Fail(offset, Within(where) + "the field " + Quoted(field) + " is required");
+}
+
+bool JsonReader::TooMany(std::size_t offset, std::string_view where, std::string_view field) {
+  return Fail(offset, Within(where) + Quoted(field) + " holds more than " + std::to_string(kMaxListEntries) +
+                          " entries");
+}
+
+bool JsonReader::Utf8Text(ondemand::value value, std::string_view where, std::string_view field, std::string& out) {
+  if (failed_) return false;
+  std::size_t offset = OffsetOf(value);
+  bool is_null = false;
+  if (value.is_null().get(is_null) == simdjson::SUCCESS && is_null) {
+    out.clear();
+    return true;
+  }
+  std::string_view text;
+  if (auto error = value.get_string().get(text)) return FailValue(value, offset, error, where, field, "a text");
+  out.assign(text);
+  return true;
+}
+
+bool JsonReader::Text(ondemand::value value, std::string_view where, std::string_view field, std::string& out) {
+  if (!Utf8Text(value, where, field, out)) return false;
+  bool ascii = true;
+  for (char c : out) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (!ascii) out = com::ToCodePage(out);
+  return true;
+}
+
+bool JsonReader::Id(ondemand::value value, std::string_view where, std::string_view field, std::size_t width,
+                    std::string& out) {
+  if (failed_) return false;
+  std::size_t offset = OffsetOf(value);
+  if (!Text(value, where, field, out)) return false;
+  std::string prefix = Within(where) + Quoted(field) + " ";
+  if (out.empty()) return Fail(offset, prefix + "must not be empty");
+  if (out.front() == ' ' || out.back() == ' ') return Fail(offset, prefix + "must not begin or end with a blank");
+  if (out.size() > width)
+    return Fail(offset, prefix + "is longer than " + std::to_string(width) + " characters");
+  return true;
+}
+
+bool JsonReader::Real(ondemand::value value, std::string_view where, std::string_view field, double& out) {
+  if (failed_) return false;
+  std::size_t offset = OffsetOf(value);
+  bool is_null = false;
+  if (value.is_null().get(is_null) == simdjson::SUCCESS && is_null) {
+    out = missing_;
+    return true;
+  }
+  if (auto error = value.get_double().get(out)) return FailValue(value, offset, error, where, field, "a number");
+  return true;
+}
+
+bool JsonReader::Integer(ondemand::value value, std::string_view where, std::string_view field, long long low,
+                         long long high, int& out) {
+  if (failed_) return false;
+  std::size_t offset = OffsetOf(value);
+  int64_t number = 0;
+  if (auto error = value.get_int64().get(number)) {
+    ondemand::json_type type;
+    if (error == simdjson::INCORRECT_TYPE && value.type().get(type) == simdjson::SUCCESS &&
+        type == ondemand::json_type::number)
+      return Fail(offset, Within(where) + Quoted(field) + " must be a whole number");
+    return FailValue(value, offset, error, where, field, "a number");
+  }
+  if (number < low || number > high)
+    return Fail(offset, Within(where) + Quoted(field) + " must be from " + std::to_string(low) + " to " +
+                            std::to_string(high) + ", found " + std::to_string(number));
+  out = static_cast<int>(number);
+  return true;
+}
+
+bool JsonReader::BeginObject(ondemand::value& value, std::string_view where, std::size_t& offset,
+                             ondemand::object& object) {
+  if (failed_) return false;
+  offset = OffsetOf(value);
+  if (auto error = value.get_object().get(object)) {
+    ondemand::json_type type;
+    if (error == simdjson::INCORRECT_TYPE && value.type().get(type) == simdjson::SUCCESS)
+      return Fail(offset, Within(where) + "must be an object, found " + TypeName(type));
+    return FailJson(error);
+  }
+  return true;
+}
+
+bool JsonReader::BeginArray(ondemand::value& value, std::string_view where, std::string_view field,
+                            ondemand::array& array) {
+  if (failed_) return false;
+  std::size_t offset = OffsetOf(value);
+  if (auto error = value.get_array().get(array)) return FailValue(value, offset, error, where, field, "an array");
+  return true;
+}
+
+bool JsonReader::FieldKey(simdjson::simdjson_result<ondemand::field>& result, ondemand::field& field,
+                          std::string_view& key, std::size_t& key_offset) {
+  if (auto error = std::move(result).get(field)) return FailJson(error);
+  const char* raw = field.key().raw();
+  key_offset = raw ? static_cast<std::size_t>(raw - text_.data()) - 1 : 0;
+  if (auto error = field.unescaped_key().get(key)) return FailJson(error);
+  return true;
+}
+
+bool JsonReader::Reals(ondemand::value value, std::string_view where, std::string_view field,
+                       std::vector<double>& out) {
+  out.clear();
+  return Array(value, where, field, [&](ondemand::value element, std::size_t) {
+    double number = 0;
+    if (!Real(element, where, field, number)) return false;
+    out.push_back(number);
+    return true;
+  });
+}
+
+bool JsonReader::Integers(ondemand::value value, std::string_view where, std::string_view field, long long low,
+                          long long high, std::vector<int>& out) {
+  out.clear();
+  return Array(value, where, field, [&](ondemand::value element, std::size_t) {
+    int number = 0;
+    if (!Integer(element, where, field, low, high, number)) return false;
+    out.push_back(number);
+    return true;
+  });
+}
+
+bool JsonReader::Texts(ondemand::value value, std::string_view where, std::string_view field,
+                       std::vector<std::string>& out) {
+  out.clear();
+  return Array(value, where, field, [&](ondemand::value element, std::size_t) {
+    std::string text;
+    if (!Text(element, where, field, text)) return false;
+    out.push_back(std::move(text));
+    return true;
+  });
+}
+
+bool JsonReader::Ids(ondemand::value value, std::string_view where, std::string_view field, std::size_t width,
+                     std::vector<std::string>& out, std::vector<std::size_t>* offsets) {
+  out.clear();
+  if (offsets) offsets->clear();
+  return Array(value, where, field, [&](ondemand::value element, std::size_t) {
+    std::string id;
+    std::size_t offset = OffsetOf(element);
+    if (!Id(element, where, field, width, id)) return false;
+    out.push_back(std::move(id));
+    if (offsets) offsets->push_back(offset);
+    return true;
+  });
+}
+
+}  // namespace corvane::toolkit

@@ -1,0 +1,157 @@
+// Reading a JSON document written for people, with simdjson's ondemand parser, into plain values,
+// and reporting the first thing wrong with it at its place in the text.
+//
+// A JsonReader walks the document once, forward. Every getter answers true when it read the value
+// and false after recording the first failure (its byte offset in the text and a message); once
+// a failure is recorded every later getter answers false at once, so callers simply return false.
+// Messages name the item being read (`where`, e.g. `stream "S2"`) and the field.
+#pragma once
+
+#include <simdjson.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::toolkit {
+
+namespace ondemand = simdjson::ondemand;
+
+// The first failure met in a text: where it is (a byte offset) and what is wrong.
+struct TextFailure {
+  std::size_t offset = 0;
+  std::string message;
+};
+
+// The largest number of entries of any list of the file: record counts are 16-bit.
+inline constexpr std::size_t kMaxListEntries = 32767;
+
+// What a field handler made of one field.
+enum class FieldOutcome { kRead, kUnknown, kFailed };
+
+class JsonReader {
+ public:
+  // `missing` is served for a real that is null or left out.
+  explicit JsonReader(double missing) : missing_(missing) {}
+  JsonReader(const JsonReader&) = delete;
+  JsonReader& operator=(const JsonReader&) = delete;
+
+  // Starts on `text`, which must hold one JSON object. Fails for an empty text, one that ends
+  // before its last object, array or text is closed, invalid UTF-8, or a text that is not an
+  // object. `text` is copied.
+  bool Open(std::string_view text);
+  // The root object; valid after a successful Open.
+  ondemand::value& Root() { return root_; }
+  // Fails when anything but blanks follows the root value. Call after the root is read.
+  bool ExpectEnd();
+
+  bool failed() const { return failed_; }
+  const TextFailure& failure() const { return failure_; }
+  double missing() const { return missing_; }
+
+  // Records a failure at `offset` (only the first failure is kept); always answers false.
+  bool Fail(std::size_t offset, std::string message);
+  // The byte offset at which `value` starts.
+  std::size_t OffsetOf(ondemand::value& value);
+  // The text of the document.
+  std::string_view text() const { return {text_.data(), text_.size()}; }
+
+  // --- Scalars. `field` is the field's name in messages. ---
+  // A text (null reads as empty), in UTF-8 as written.
+  bool Utf8Text(ondemand::value value, std::string_view where, std::string_view field, std::string& out);
+  // A text converted to the system code page.
+  bool Text(ondemand::value value, std::string_view where, std::string_view field, std::string& out);
+  // An ID: a text of 1 to `width` code-page bytes that neither begins nor ends with a blank.
+  bool Id(ondemand::value value, std::string_view where, std::string_view field, std::size_t width,
+          std::string& out);
+  // A number, or null for the missing value.
+  bool Real(ondemand::value value, std::string_view where, std::string_view field, double& out);
+  // A whole number from `low` to `high`.
+  bool Integer(ondemand::value value, std::string_view where, std::string_view field, long long low,
+               long long high, int& out);
+
+  // --- Containers. ---
+  // Calls `each(key, value)` for every field of an object, in order; `each` answers a FieldOutcome.
+  // A field given twice, or one `each` does not know, is a failure. `offset` receives the offset of
+  // the object (for a failure about a field that is missing).
+  // `where` is read when a failure is met, so an item may rename itself (by its ID) while it is read.
+  template <class Each>
+  bool Object(ondemand::value value, const std::string& where, std::size_t& offset, Each&& each);
+  // Calls `each(element, position)` (position from 1) for every element of an array; at most
+  // kMaxListEntries elements.
+  template <class Each>
+  bool Array(ondemand::value value, std::string_view where, std::string_view field, Each&& each);
+
+  // Lists of scalars.
+  bool Reals(ondemand::value value, std::string_view where, std::string_view field, std::vector<double>& out);
+  bool Integers(ondemand::value value, std::string_view where, std::string_view field, long long low,
+                long long high, std::vector<int>& out);
+  bool Texts(ondemand::value value, std::string_view where, std::string_view field, std::vector<std::string>& out);
+  bool Ids(ondemand::value value, std::string_view where, std::string_view field, std::size_t width,
+           std::vector<std::string>& out, std::vector<std::size_t>* offsets = nullptr);
+
+  // Fails at `offset` because `field` of `where` is required and missing.
+  bool Missing(std::size_t offset, std::string_view where, std::string_view field);
+
+ private:
+  bool FailValue(ondemand::value& value, std::size_t offset, simdjson::error_code error, std::string_view where,
+                 std::string_view field, std::string_view expected);
+  bool FailJson(simdjson::error_code error);
+  bool BeginObject(ondemand::value& value, std::string_view where, std::size_t& offset, ondemand::object& object);
+  bool BeginArray(ondemand::value& value, std::string_view where, std::string_view field, ondemand::array& array);
+  bool TooMany(std::size_t offset, std::string_view where, std::string_view field);
+  bool FieldKey(simdjson::simdjson_result<ondemand::field>& result, ondemand::field& field, std::string_view& key,
+                std::size_t& key_offset);
+
+  double missing_;
+  simdjson::padded_string text_;
+  ondemand::parser parser_;
+  ondemand::document document_;
+  ondemand::value root_;
+  bool failed_ = false;
+  TextFailure failure_;
+};
+
+// "in <where>: " or "" for an empty `where`.
+std::string Within(std::string_view where);
+// A text in double quotes, for messages.
+std::string Quoted(std::string_view text);
+
+template <class Each>
+bool JsonReader::Object(ondemand::value value, const std::string& where, std::size_t& offset, Each&& each) {
+  ondemand::object object;
+  if (!BeginObject(value, where, offset, object)) return false;
+  std::vector<std::string_view> seen;
+  for (auto result : object) {
+    ondemand::field field;
+    std::string_view key;
+    std::size_t key_offset = 0;
+    if (!FieldKey(result, field, key, key_offset)) return false;
+    for (std::string_view earlier : seen)
+      if (earlier == key) return Fail(key_offset, Within(where) + "the field " + Quoted(key) + " is given twice");
+    seen.push_back(key);
+    FieldOutcome outcome = each(key, field.value());
+    if (outcome == FieldOutcome::kFailed || failed_) return false;
+    if (outcome == FieldOutcome::kUnknown)
+      return Fail(key_offset, Within(where) + "unknown field " + Quoted(key));
+  }
+  return !failed_;
+}
+
+template <class Each>
+bool JsonReader::Array(ondemand::value value, std::string_view where, std::string_view field, Each&& each) {
+  ondemand::array array;
+  if (!BeginArray(value, where, field, array)) return false;
+  std::size_t position = 0;
+  for (auto result : array) {
+    ondemand::value element;
+    if (auto error = std::move(result).get(element)) return FailJson(error);
+    ++position;
+    if (position > kMaxListEntries) return TooMany(OffsetOf(element), where, field);
+    if (!each(element, position) || failed_) return false;
+  }
+  return !failed_;
+}
+
+}  // namespace corvane::toolkit

@@ -1,0 +1,98 @@
+#include "toolkit/path_resolve.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace corvane::toolkit {
+
+namespace {
+
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+std::vector<std::string> Components(std::string_view given) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : given) {
+    if (c == '/' || c == '\\') {
+      if (!part.empty() && part != ".") parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty() && part != ".") parts.push_back(part);
+  return parts;
+}
+
+std::string Join(const std::string& folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  if (folder == "/") return "/" + std::string(name);
+  return folder + "/" + std::string(name);
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of `folder` equal to `name` without regard to case; the first in byte order.
+std::optional<std::string> MatchWithoutCase(const std::string& folder, std::string_view name) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view candidate(entry->d_name);
+    if (candidate == "." || candidate == "..") continue;
+    if (SameWithoutCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+  }
+  closedir(dir);
+  return best;
+}
+
+}  // namespace
+
+ResolvedPath ResolvePath(std::string_view given) {
+  ResolvedPath result;
+  if (given.empty()) return result;
+  std::vector<std::string> parts = Components(given);
+  const bool absolute = given.front() == '/' || given.front() == '\\';
+  std::string current = absolute ? "/" : "";
+
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    std::string candidate = Join(current, part);
+    if (!Exists(candidate) && part != "..") {
+      if (auto match = MatchWithoutCase(current, part)) candidate = Join(current, *match);
+    }
+    if (!Exists(candidate)) {
+      const bool last = i + 1 == parts.size();
+      struct stat info;
+      result.folder_exists =
+          last && (current.empty() || (stat(current.c_str(), &info) == 0 && S_ISDIR(info.st_mode)));
+      result.folder = current.empty() ? "." : current;
+      for (std::size_t j = i; j < parts.size(); ++j) current = Join(current, parts[j]);
+      result.path = current;
+      return result;
+    }
+    if (i + 1 == parts.size()) result.folder = current.empty() ? "." : current;
+    current = candidate;
+  }
+  if (parts.empty()) result.folder = current.empty() ? "." : current;
+  result.path = current.empty() ? "." : current;
+  result.exists = true;
+  result.folder_exists = true;
+  return result;
+}
+
+}  // namespace corvane::toolkit

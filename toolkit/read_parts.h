@@ -1,0 +1,81 @@
+// The pieces of ReadSummary: one reader per part of the format, and the cross-checks made once the
+// whole file is read. Internal to the toolkit.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/json_reader.h"
+#include "toolkit/settings.h"
+#include "toolkit/summary.h"
+
+namespace corvane::toolkit::detail {
+
+// Record widths of the IDs and names the format checks.
+inline constexpr std::size_t kComponentIdWidth = 8;
+inline constexpr std::size_t kStreamIdWidth = 256;
+inline constexpr std::size_t kBlockIdWidth = 256;
+inline constexpr std::size_t kKeywordWidth = 8;
+
+// Something the file names that must exist elsewhere in it, with where it was named.
+struct Reference {
+  enum class Kind { kComponent, kPropertySet };
+  Kind kind;
+  std::string id;
+  std::string property;  // kPropertySet: the property the set must list
+  std::size_t offset;
+};
+
+// A block's connection to a stream, with where the stream was named.
+struct ConnectionSite {
+  std::size_t block;
+  bool inlet;
+  std::size_t position;
+  std::size_t offset;
+};
+
+struct ReadState {
+  JsonReader& json;
+  const PropertySettings& property_sets;
+  Summary& summary;
+  std::vector<Reference> references;
+  std::vector<ConnectionSite> connections;
+  // Where each ID was given, for the message about an ID given twice.
+  std::vector<std::size_t> component_offsets, extra_offsets, stream_offsets, block_offsets;
+  // Where each block's model data began, by block, for checks made after reading.
+  std::vector<std::size_t> column_offsets;
+
+  void NeedComponent(const std::string& id, std::size_t offset) {
+    if (!id.empty()) references.push_back({Reference::Kind::kComponent, id, {}, offset});
+  }
+};
+
+// A name in messages: the code-page text in UTF-8 and in double quotes.
+std::string Named(std::string_view code_page_text);
+
+bool ReadRun(ReadState& state, ondemand::value value);
+bool ReadComponents(ReadState& state, ondemand::value value);
+bool ReadExtraComponents(ReadState& state, ondemand::value value);
+bool ReadComponentPropertyUnits(ReadState& state, ondemand::value value);
+bool ReadStreams(ReadState& state, ondemand::value value);
+bool ReadBlocks(ReadState& state, ondemand::value value);
+
+// Block parts.
+bool ReadTypedEntries(ReadState& state, ondemand::value value, std::string_view where, std::string_view field,
+                      bool with_components, std::vector<TypedEntry>& out);
+bool ReadRealEntries(ReadState& state, ondemand::value value, std::string_view where, std::string_view field,
+                     std::vector<RealEntry>& out);
+bool ReadColumnModel(ReadState& state, ondemand::value value, std::string_view where, ColumnModel& out);
+bool ReadCurves(ReadState& state, ondemand::value value, std::string_view where, Block& block);
+bool ReadCompressor(ReadState& state, ondemand::value value, std::string_view where, Compressor& out);
+bool ReadPipe(ReadState& state, ondemand::value value, std::string_view where, Pipe& out);
+bool ReadExchanger(ReadState& state, ondemand::value value, std::string_view where, Exchanger& out);
+bool ReadEquilibrium(ReadState& state, ondemand::value value, std::string_view where,
+                     std::vector<EquilibriumEntry>& out);
+
+// After the whole file is read: builds the indexes, checks IDs and references, derives the data
+// the format leaves to the toolkit.
+bool LinkSummary(ReadState& state);
+
+}  // namespace corvane::toolkit::detail

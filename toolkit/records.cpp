@@ -1,0 +1,42 @@
+#include "toolkit/records.h"
+
+#include <cstring>
+
+namespace corvane::toolkit {
+
+std::string_view FieldText(const char* field, tk_width width) {
+  if (!field || width <= 0) return {};
+  std::size_t size = static_cast<std::size_t>(width);
+  const void* zero = std::memchr(field, '\0', size);
+  if (zero) size = static_cast<std::size_t>(static_cast<const char*>(zero) - field);
+  std::string_view text(field, size);
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+void PutText(char* field, tk_width width, std::string_view text) {
+  if (!field || width <= 0) return;
+  std::size_t size = static_cast<std::size_t>(width);
+  std::size_t used = text.size() < size ? text.size() : size;
+  std::memcpy(field, text.data(), used);
+  std::memset(field + used, ' ', size - used);
+}
+
+void PutRecord(char* records, tk_width width, std::size_t index, std::string_view text) {
+  if (!records || width <= 0) return;
+  PutText(records + index * static_cast<std::size_t>(width), width, text);
+}
+
+void BlankRecords(char* records, tk_width width, std::size_t count) {
+  if (!records || width <= 0) return;
+  std::memset(records, ' ', count * static_cast<std::size_t>(width));
+}
+
+std::size_t Capacity(const tk_int* count) {
+  if (!count || *count < 1) return 0;
+  return static_cast<std::size_t>(*count);
+}
+
+}  // namespace corvane::toolkit
