@@ -12,8 +12,8 @@ constexpr DOUBLE kScaleFactor = 0.001;
 
 using I = IVQMapperReader;
 constexpr com::Member kMembers[] = {
-    com::Method<&I::OpenResultsFile>(u"OpenResultsFile", 1),
-    com::Method<&I::CloseResultsFile>(u"CloseResultsFile", 2),
+    com::BoolMethod<&I::OpenResultsFile>(u"OpenResultsFile", 1),
+    com::BoolMethod<&I::CloseResultsFile>(u"CloseResultsFile", 2),
     com::Method<&I::RunName>(u"RunName", 3),
     com::Method<&I::RunDate>(u"RunDate", 4),
     com::Method<&I::RunDescription>(u"RunDescription", 5),

@@ -157,9 +157,14 @@ TEST_F(OpenTest, SettingsProblemsShowTheirMessagesAndStopBeforeInitialising) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    reader = CreateInProcessReader();  // a reader with no run open: no close calls first
     (void)com::registry::DeleteTree(kRegistryPath);
-    if (!c.units.empty()) ASSERT_TRUE(com::registry::SetValue(kRegistryPath, "UNITS", c.units));
-    if (!c.properties.empty()) ASSERT_TRUE(com::registry::SetValue(kRegistryPath, "PROPERTIES", c.properties));
+    if (!c.units.empty()) {
+      ASSERT_TRUE(com::registry::SetValue(kRegistryPath, "UNITS", c.units));
+    }
+    if (!c.properties.empty()) {
+      ASSERT_TRUE(com::registry::SetValue(kRegistryPath, "PROPERTIES", c.properties));
+    }
     env.ClearMessages();
     Calls().clear();
     EXPECT_FALSE(Open(run));

@@ -15,7 +15,7 @@
 namespace corvane::testing {
 namespace {
 
-std::string Run(const std::string& command) {
+std::string Shell(const std::string& command) {
   std::string output;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -26,7 +26,7 @@ std::string Run(const std::string& command) {
 }
 
 TEST(ComponentServerTest, ExportsExactlyTheFourEntryPoints) {
-  std::string symbols = Run("nm -D --defined-only " + (LibraryDir() / "VQCvnRead.so").string() + " | awk '$2 == \"T\" {print $3}'");
+  std::string symbols = Shell("nm -D --defined-only " + (LibraryDir() / "VQCvnRead.so").string() + " | awk '$2 == \"T\" {print $3}'");
   std::set<std::string> exported;
   for (std::size_t start = 0, end; (end = symbols.find('\n', start)) != std::string::npos; start = end + 1)
     exported.insert(symbols.substr(start, end - start));
