@@ -26,7 +26,7 @@ std::string Shell(const std::string& command) {
 }
 
 TEST(ComponentServerTest, ExportsExactlyTheFourEntryPoints) {
-  std::string symbols = Shell("nm -D --defined-only " + (LibraryDir() / "VQCvnRead.so").string() + " | awk '$2 == \"T\" {print $3}'");
+  std::string symbols = Shell("nm -D --defined-only " + (LibraryDir() / "VQCvnRead.so").string() + " | awk '{print $3}'");
   std::set<std::string> exported;
   for (std::size_t start = 0, end; (end = symbols.find('\n', start)) != std::string::npos; start = end + 1)
     exported.insert(symbols.substr(start, end - start));
