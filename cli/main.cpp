@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 
+#include "cli/draw.h"
 #include "cli/import.h"
 #include "cli/installation.h"
 
@@ -46,6 +47,17 @@ int main(int argc, char** argv) {
                    "json (default): one document; csv: one row per value; sqlite: a database (needs -o)")
       ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
 
+  DrawOptions draw;
+  CLI::App* draw_command = app.add_subcommand(
+      "draw", "Draw the flowsheets of a drawing file as SVG, from what the reader answers: \"Main\" to OUT,\n"
+              "each hierarchy flowsheet beside it as OUT's name with -NAME added, or only --flowsheet NAME.");
+  draw_command->add_option("DRAWING", draw.drawing, "The drawing file")->required();
+  draw_command->add_option("--run", draw.run, "The run's summary file: draw its blocks and streams (default: the drawing's own)");
+  draw_command->add_option("--flowsheet", draw.flowsheet, "Draw only this flowsheet, to OUT");
+  draw_command->add_option("-o,--output", draw.output, "The SVG file to write")->required();
+  draw_command->add_option("--units", draw.units, "Units setting file for the run (default: the bundled one)");
+  draw_command->add_option("--properties", draw.properties, "Properties setting file for the run (default: the bundled one)");
+
   CLI::App* register_command = app.add_subcommand("register", "Register the reader and the host library of this installation");
   CLI::App* unregister_command = app.add_subcommand("unregister", "Remove their registration");
 
@@ -61,6 +73,7 @@ int main(int argc, char** argv) {
   }
 
   if (*import_command) return RunImport(import, std::cout, std::cerr);
+  if (*draw_command) return RunDraw(draw, std::cout, std::cerr);
   if (*register_command) return Register(true);
   if (*unregister_command) return Register(false);
   return kExitUsage;

@@ -1,0 +1,194 @@
+#include "cli/draw.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "cli/drawing_inventory.h"
+#include "cli/flowsheet_svg.h"
+#include "cli/import.h"
+#include "cli/import_context.h"
+#include "cli/installation.h"
+#include "cli/output_file.h"
+#include "cli/sections.h"
+#include "com/com.h"
+#include "reader/corvane_reader.h"
+
+namespace corvane::cli {
+
+namespace {
+
+// The host settings of one drawing, under a key of its own that is removed afterwards.
+class SettingsKey {
+ public:
+  SettingsKey() : path_("Software\\Corvane\\Draw\\" + std::to_string(getpid())) {}
+  ~SettingsKey() { (void)com::registry::DeleteTree(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Shows the reader's messages on standard error while the drawing is made.
+class MessagePrinter {
+ public:
+  explicit MessagePrinter(std::ostream& errors) {
+    previous_ = com::SetMessageSink(
+        [&errors](std::string_view, std::string_view text, com::MessageIcon) { errors << "corvane: " << text << "\n"; });
+  }
+  ~MessagePrinter() { com::SetMessageSink(previous_); }
+
+ private:
+  com::MessageSink previous_;
+};
+
+std::string Absolute(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return absolute.empty() ? path : absolute.string();
+}
+
+// Opens the run in `reader` the way a host does. Returns an empty text, or what went wrong.
+std::string OpenRun(IVQMapperReader* reader, const DrawOptions& options, const SettingsKey& settings) {
+  std::string units = options.units.empty() ? BundledUnitsFile().string() : Absolute(options.units);
+  std::string properties = options.properties.empty() ? BundledPropertiesFile().string() : Absolute(options.properties);
+  if (!com::registry::SetValue(settings.path(), "UNITS", units) ||
+      !com::registry::SetValue(settings.path(), "PROPERTIES", properties))
+    return "cannot write the settings into the registration store " + com::registry::StorePath();
+  com::Bstr run = Text(options.run), registry_path = Text(settings.path());
+  BSTR run_ref = run.get(), registry_ref = registry_path.get();
+  VARIANT_BOOL opened = VARIANT_FALSE;
+  if (FAILED(reader->OpenResultsFile(&run_ref, &registry_ref, &opened)))
+    return "OpenResultsFile failed: " + com::TakeErrorDescription();
+  if (opened == VARIANT_FALSE) return "the run " + options.run + " could not be opened";
+  return {};
+}
+
+std::string SafeFileNamePart(const std::string& name) {
+  std::string safe = name;
+  for (char& c : safe) {
+    unsigned char u = static_cast<unsigned char>(c);
+    bool keep = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '.' ||
+                u == '-' || u == '_' || u >= 0x80;
+    if (!keep) c = '_';
+  }
+  return safe.empty() ? "_" : safe;
+}
+
+const std::string* NameOf(const Json& flowsheet) {
+  const Json* name = flowsheet.Find("name");
+  return name ? name->AsString() : nullptr;
+}
+
+void PrintErrors(const Json& document, std::ostream& errors) {
+  const Json* list = document.Find("errors");
+  if (!list || !list->IsArray()) return;
+  for (const Json& error : list->array()) {
+    const Json* call = error.Find("call");
+    const Json* id = error.Find("id");
+    const Json* description = error.Find("description");
+    errors << "corvane: " << (call && call->AsString() ? *call->AsString() : "call");
+    if (id && id->AsString()) errors << " " << *id->AsString();
+    errors << ": " << (description && description->AsString() ? *description->AsString() : "failed") << "\n";
+  }
+}
+
+}  // namespace
+
+std::string FlowsheetFile(const std::string& output, const std::string& flowsheet, bool primary) {
+  if (primary) return output;
+  std::filesystem::path path(output);
+  std::filesystem::path name = path.stem();
+  name += "-" + SafeFileNamePart(flowsheet);
+  name += path.extension();
+  return (path.parent_path() / name).string();
+}
+
+int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors) {
+  if (!com::Environment("TEMP")) setenv("TEMP", std::filesystem::temp_directory_path().c_str(), 1);
+  if (std::string problem = EnsureRegistered(); !problem.empty()) {
+    errors << "corvane: " << problem << "\n";
+    return kExitCannotOpen;
+  }
+  DrawingInventory drawn;
+  std::string inventory_problem;
+  bool have_inventory = ReadDrawingInventory(options.drawing, drawn, inventory_problem);
+
+  MessagePrinter messages(errors);
+  com::Ref<IVQMapperReader> reader;
+  if (FAILED(CoCreateInstance(CLSID_CorvaneReader, nullptr, CLSCTX_INPROC_SERVER, IVQMapperReader::kIid,
+                              reader.out_void()))) {
+    errors << "corvane: cannot create the reader: " << com::TakeErrorDescription() << "\n";
+    return kExitCannotOpen;
+  }
+  SettingsKey settings;
+  ImportContext context(reader.get());
+  if (!options.run.empty()) {
+    if (std::string problem = OpenRun(reader.get(), options, settings); !problem.empty()) {
+      errors << "corvane: " << problem << "\n";
+      return kExitCannotOpen;
+    }
+    ImportInventory(context);
+  }
+  // Without a run, or where the run's lists are not answered, the drawing names what to ask for.
+  if (!context.document().Find("blocks")) context.inventory().blocks = drawn.blocks;
+  if (!context.document().Find("streams")) context.inventory().streams = drawn.streams;
+
+  ImportFlowsheets(context, options.drawing);
+  if (!options.run.empty()) {
+    VARIANT_BOOL closed = VARIANT_FALSE;
+    context.Check(reader->CloseResultsFile(&closed), "CloseResultsFile");
+  }
+  reader.reset();
+
+  const Json* sheets = context.document().Find("flowsheets");
+  if (!sheets || !sheets->IsArray()) {
+    PrintErrors(context.document(), errors);
+    if (!have_inventory) errors << "corvane: " << inventory_problem << "\n";
+    errors << "corvane: the drawing " << options.drawing
+           << " could not be loaded (its statuses are explained in docs/drawing-format.md)\n";
+    return kExitCannotOpen;
+  }
+
+  std::vector<const Json*> chosen;
+  for (const Json& sheet : sheets->array()) {
+    const std::string* name = NameOf(sheet);
+    if (name && (options.flowsheet.empty() || *name == options.flowsheet)) chosen.push_back(&sheet);
+  }
+  if (!options.flowsheet.empty() && chosen.empty()) {
+    errors << "corvane: the drawing has no flowsheet " << options.flowsheet << "; it has:";
+    for (const Json& sheet : sheets->array())
+      if (const std::string* name = NameOf(sheet)) errors << " \"" << *name << "\"";
+    errors << "\n";
+    return kExitUsage;
+  }
+  if (chosen.empty()) {
+    errors << "corvane: the drawing has no flowsheet\n";
+    return kExitCannotOpen;
+  }
+
+  // "Main" goes to the file asked for, or the first flowsheet when there is no "Main".
+  std::string primary = *NameOf(*chosen.front());
+  for (const Json* sheet : chosen)
+    if (*NameOf(*sheet) == "Main") primary = "Main";
+
+  std::set<std::string> written;
+  for (const Json* sheet : chosen) {
+    const std::string& name = *NameOf(*sheet);
+    std::string file = FlowsheetFile(options.output, name, name == primary);
+    if (!written.insert(file).second) {
+      errors << "corvane: flowsheets \"" << name << "\" and another would both be written to " << file << "\n";
+      return kExitCannotOpen;
+    }
+    if (std::string problem = WriteFileAtomically(file, FlowsheetSvg(*sheet, drawn.kinds)); !problem.empty()) {
+      errors << "corvane: " << problem << "\n";
+      return kExitCannotOpen;
+    }
+    out << "wrote " << file << " (flowsheet " << name << ")\n";
+  }
+  PrintErrors(context.document(), errors);
+  return context.AnyFailed() ? kExitWithErrors : kExitSuccess;
+}
+
+}  // namespace corvane::cli
