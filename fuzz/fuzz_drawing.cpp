@@ -1,0 +1,227 @@
+// Arbitrary bytes as a drawing file for the graphics library, then every BGR routine asked of what
+// it loaded: each flowsheet (and indices beside them), each block and stream under every text the
+// input holds, every segment of every line (and segments beside them), the host icon of each
+// block, and the meaning of every status.
+//
+// Promises checked (bkpread/bkpread.h): a status from the documented set; a drawing refused is not
+// loaded and the one loaded before stays; every record is written within its size, left untouched
+// on failure, and its texts are zero-ended or fill their field; a count read back stays within
+// 0..32767; every segment of a line is served and none beyond it; freeing forgets everything.
+#include <simdjson.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bkpread/bkpread.h"
+#include "fuzz/fuzz_common.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small drawing that loads, to see that a refused file keeps what was loaded before.
+constexpr const char* kKnownDrawing = R"({"format": "corvane-drawing", "version": 1,
+  "flowsheets": [{"name": "Main", "blocks": [{"id": "KEPT", "type": "MIXER", "x": 1, "y": 2}]},
+                 {"name": "KEPT2", "title": "second"}]})";
+
+struct Files {
+  fs::path folder;
+  fs::path input;
+  fs::path known;
+};
+
+const Files& Paths() {
+  static const Files files = [] {
+    std::string pattern = (fs::temp_directory_path() / "corvane-fuzz-drawing-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    Files f{pattern, fs::path(pattern) / "input.drawing.json", fs::path(pattern) / "known.drawing.json"};
+    std::ofstream(f.known, std::ios::binary) << kKnownDrawing;
+    return f;
+  }();
+  return files;
+}
+
+// A heap block of exactly one record, filled with a pattern, so that a byte written past it is
+// caught and a record left alone can be told.
+template <class Record>
+struct Guarded {
+  Guarded() : bytes(new unsigned char[sizeof(Record)]) { std::memset(bytes.get(), 0xA5, sizeof(Record)); }
+  Record* get() { return reinterpret_cast<Record*>(bytes.get()); }
+  bool Untouched() const {
+    for (std::size_t i = 0; i < sizeof(Record); ++i)
+      if (bytes[i] != 0xA5) return false;
+    return true;
+  }
+  std::unique_ptr<unsigned char[]> bytes;
+};
+
+// A text field holds its text ended by a zero byte, or fills the field.
+std::string FieldText(const char* field, std::size_t width) {
+  return std::string(field, strnlen(field, width));
+}
+
+bool IsLoadStatus(bgr_short status) {
+  return status == BGR_OK || (status >= BGR_BAD_LAYOUT && status <= BGR_OUT_OF_MEMORY);
+}
+
+// Every text the input holds when it is JSON (IDs, types, icons), else a few slices of it.
+std::vector<std::string> Candidates(std::string_view bytes) {
+  std::set<std::string> found{"", "Main", "KEPT"};
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(bytes.data(), bytes.size()).get(root) == simdjson::SUCCESS) {
+    std::vector<simdjson::dom::element> pending{root};
+    while (!pending.empty() && found.size() < 96) {
+      simdjson::dom::element element = pending.back();
+      pending.pop_back();
+      if (element.is_string()) {
+        found.insert(std::string(element.get_string().value_unsafe()));
+      } else if (element.is_array()) {
+        const simdjson::dom::array array = element.get_array().value_unsafe();
+        for (simdjson::dom::element child : array) pending.push_back(child);
+      } else if (element.is_object()) {
+        const simdjson::dom::object object = element.get_object().value_unsafe();
+        for (auto field : object) pending.push_back(field.value);
+      }
+    }
+  } else {
+    for (std::size_t at = 0; at < bytes.size() && found.size() < 16; at += 7)
+      found.insert(std::string(bytes.substr(at, 12)));
+  }
+  std::vector<std::string> texts;
+  for (const std::string& text : found)
+    if (text.find('\0') == std::string::npos) texts.push_back(text);
+  return texts;
+}
+
+void CheckNothingLoaded() {
+  FUZZ_CHECK(BGRGetNumberOfFlowsheets() == 0);
+  Guarded<BGRFlowsheetRecord> flowsheet;
+  FUZZ_CHECK(BGRGetFlowsheet(0, flowsheet.get()) == 0 && flowsheet.Untouched());
+  Guarded<BGRBlockRecord> block;
+  FUZZ_CHECK(BGRGetBlockGraphic("KEPT", block.get()) == BGR_NOT_LOADED && block.Untouched());
+  Guarded<BGRStreamRecord> stream;
+  FUZZ_CHECK(BGRGetStreamGraphic("S1", stream.get()) == BGR_NOT_LOADED && stream.Untouched());
+  Guarded<BGRLineRecord> line;
+  FUZZ_CHECK(BGRGetStreamLine(0, 0, line.get()) == BGR_NOT_LOADED && line.Untouched());
+}
+
+void CheckKnownLoaded() {
+  FUZZ_CHECK(BGRGetNumberOfFlowsheets() == 2);
+  Guarded<BGRBlockRecord> block;
+  FUZZ_CHECK(BGRGetBlockGraphic("KEPT", block.get()) == BGR_OK);
+  FUZZ_CHECK(block.get()->x == 1.0f && block.get()->y == 2.0f);
+}
+
+void CheckFlowsheets() {
+  const bgr_short count = BGRGetNumberOfFlowsheets();
+  FUZZ_CHECK(count >= 0 && count <= BGR_MAX_COUNT);
+  for (bgr_short index = 0; index < count && index < 64; ++index) {
+    Guarded<BGRFlowsheetRecord> record;
+    FUZZ_CHECK(BGRGetFlowsheet(index, record.get()) == 1);
+    FUZZ_CHECK(!FieldText(record.get()->name, BGR_FLOWSHEET_NAME_WIDTH).empty());
+  }
+  for (bgr_short index : {static_cast<bgr_short>(-1), count, static_cast<bgr_short>(INT16_MIN),
+                          static_cast<bgr_short>(INT16_MAX)}) {
+    if (index >= 0 && index < count) continue;
+    Guarded<BGRFlowsheetRecord> record;
+    FUZZ_CHECK(BGRGetFlowsheet(index, record.get()) == 0 && record.Untouched());
+  }
+  FUZZ_CHECK(BGRGetFlowsheet(0, nullptr) == 0);
+}
+
+void CheckLine(bgr_short reference, bgr_short segments) {
+  FUZZ_CHECK(segments >= 0);
+  for (bgr_short segment = 0; segment < segments && segment < 256; ++segment) {
+    Guarded<BGRLineRecord> line;
+    FUZZ_CHECK(BGRGetStreamLine(reference, segment, line.get()) == BGR_OK);
+  }
+  for (bgr_short segment : {static_cast<bgr_short>(-1), segments, static_cast<bgr_short>(INT16_MIN),
+                            static_cast<bgr_short>(INT16_MAX)}) {
+    if (segment >= 0 && segment < segments) continue;
+    Guarded<BGRLineRecord> line;
+    FUZZ_CHECK(BGRGetStreamLine(reference, segment, line.get()) == BGR_NO_SEGMENT && line.Untouched());
+  }
+  FUZZ_CHECK(BGRGetStreamLine(reference, 0, nullptr) == BGR_NULL_RECORD);
+}
+
+void CheckItems(const std::vector<std::string>& texts, bool loaded) {
+  const bgr_short absent = loaded ? BGR_NOT_FOUND : BGR_NOT_LOADED;
+  for (const std::string& id : texts) {
+    Guarded<BGRBlockRecord> block;
+    const bgr_short block_status = BGRGetBlockGraphic(id.c_str(), block.get());
+    FUZZ_CHECK(block_status == (loaded ? block_status : absent) && (block_status == BGR_OK || block_status == absent));
+    if (block_status == BGR_OK) {
+      const std::string icon = FieldText(block.get()->icon_name, BGR_ICON_WIDTH);
+      for (const std::string& type : {texts.front(), id, std::string("radfrac"), texts.back()}) {
+        Guarded<char[BGR_ICON_WIDTH]> host_icon;
+        FUZZ_CHECK(BGRGetVQIconName(type.c_str(), icon.c_str(), *host_icon.get()) == BGR_OK);
+        // The name, then zero bytes to the end of the field.
+        const std::string name = FieldText(*host_icon.get(), BGR_ICON_WIDTH);
+        for (std::size_t i = name.size(); i < BGR_ICON_WIDTH; ++i) FUZZ_CHECK((*host_icon.get())[i] == '\0');
+      }
+    } else {
+      FUZZ_CHECK(block.Untouched());
+    }
+    FUZZ_CHECK(BGRGetBlockGraphic(id.c_str(), nullptr) != BGR_OK);
+    FUZZ_CHECK(BGRGetStreamGraphic(id.c_str(), nullptr) != BGR_OK);
+
+    Guarded<BGRStreamRecord> stream;
+    const bgr_short stream_status = BGRGetStreamGraphic(id.c_str(), stream.get());
+    FUZZ_CHECK(stream_status == (loaded ? stream_status : absent) && (stream_status == BGR_OK || stream_status == absent));
+    if (stream_status == BGR_OK) CheckLine(stream.get()->line_reference, stream.get()->segment_count);
+    else FUZZ_CHECK(stream.Untouched());
+  }
+  FUZZ_CHECK(BGRGetBlockGraphic(nullptr, nullptr) != BGR_OK);
+  FUZZ_CHECK(BGRGetVQIconName(nullptr, nullptr, nullptr) == BGR_OK);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Files& files = Paths();
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  {
+    std::ofstream out(files.input, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  bgr_int layout = BGR_LAYOUT_VERSION;
+
+  // Nothing loaded: every routine says so.
+  BGRFreeData();
+  CheckNothingLoaded();
+
+  // A drawing loaded before is kept when the input is refused.
+  FUZZ_CHECK(BGRGetData(files.known.c_str(), &layout) == BGR_OK);
+  const bgr_short status = BGRGetData(files.input.c_str(), &layout);
+  FUZZ_CHECK(IsLoadStatus(status));
+  if (status != BGR_OK) CheckKnownLoaded();
+
+  // The same bytes give the same answer from nothing loaded.
+  BGRFreeData();
+  FUZZ_CHECK(BGRGetData(files.input.c_str(), &layout) == status);
+  if (status != BGR_OK) CheckNothingLoaded();
+
+  CheckFlowsheets();
+  CheckItems(Candidates(bytes), status == BGR_OK);
+
+  bgr_int other_layout = BGR_LAYOUT_VERSION + 1;
+  FUZZ_CHECK(BGRGetData(files.input.c_str(), &other_layout) == BGR_BAD_LAYOUT);
+  FUZZ_CHECK(BGRGetData(files.input.c_str(), nullptr) == BGR_BAD_LAYOUT);
+  for (int value = -1; value <= 21; ++value) {
+    const char* meaning = BGRStatusMessage(static_cast<bgr_short>(value));
+    FUZZ_CHECK(meaning != nullptr && meaning[0] != '\0');
+  }
+
+  BGRFreeData();
+  CheckNothingLoaded();
+  return 0;
+}
