@@ -17,7 +17,8 @@ void ListItems(const std::vector<Item>* items, tk_int* count, char* names, tk_wi
   BlankRecords(types, types_width, capacity);
   Put(count, 0);
   if (!items) return;
-  const std::size_t written = Fitting(count, items->size());
+  // What fits in the room the caller gave (the count now reads 0, so it is not asked again).
+  const std::size_t written = capacity < items->size() ? capacity : items->size();
   for (std::size_t i = 0; i < written; ++i) {
     PutRecord(names, names_width, i, (*items)[i].id);
     PutRecord(types, types_width, i, (*items)[i].type);

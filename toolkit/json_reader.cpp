@@ -198,6 +198,8 @@ bool JsonReader::Utf8Text(ondemand::value value, std::string_view where, std::st
   }
   std::string_view text;
   if (auto error = value.get_string().get(text)) return FailValue(value, offset, error, where, field, "a text");
+  if (text.find('\0') != std::string_view::npos)
+    return Fail(offset, Within(where) + Quoted(field) + " holds the character U+0000");
   out.assign(text);
   return true;
 }

@@ -20,7 +20,7 @@ void PutText(char* field, tk_width width, std::string_view text) {
   if (!field || width <= 0) return;
   std::size_t size = static_cast<std::size_t>(width);
   std::size_t used = text.size() < size ? text.size() : size;
-  std::memcpy(field, text.data(), used);
+  if (used > 0) std::memcpy(field, text.data(), used);  // an empty view may have no data at all
   std::memset(field + used, ' ', size - used);
 }
 

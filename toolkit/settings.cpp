@@ -70,7 +70,6 @@ class LineReader {
     return false;
   }
   std::size_t line() const { return line_; }
-  std::size_t end_line() const { return line_; }
 
  private:
   std::string_view text_;
@@ -128,6 +127,9 @@ bool ReadUnitsSettings(std::string_view text, UnitsSettings& out, SettingFailure
         open_set.clear();
         continue;
       }
+      if (head.text == "set" || head.text == "unit")
+        return Failed(failure, line, head.column,
+                      "\"" + head.text + "\" inside the units set " + Quoted(open_set) + ", whose \"end\" is missing");
       if (words.size() != 2)
         return Failed(failure, line, head.column, "a line of a units set names a quantity and its units");
       if (!CheckWidth(words[0], kQuantityWidth, "the quantity", line, failure) ||
@@ -195,6 +197,9 @@ bool ReadPropertySettings(std::string_view text, PropertySettings& out, SettingF
         open_set.clear();
         continue;
       }
+      if (head.text == "set")
+        return Failed(failure, line, head.column,
+                      "\"set\" inside the property set " + Quoted(open_set) + ", whose \"end\" is missing");
       auto& set = out.sets[open_set];
       for (const Word& word : words) {
         if (!CheckWidth(word, kPropertyWidth, "the property", line, failure)) return false;
