@@ -1,0 +1,368 @@
+// Arbitrary bytes as a summary file, opened in-process through TKOPEN and TKINI2 the way the reader
+// opens a run, then every routine of the toolkit asked of what it read: the run information, every
+// list, and every stream's and block's routines, each with the true counts, counts too small, zero,
+// negative and larger than needed, and with IDs the run does not have.
+//
+// Promises checked (toolkit/sumaccess.h, docs/summary-format.md): a status from the documented set,
+// with its reason logged for a refused file; a refused or closed run answers zero counts and
+// "no results"; a count comes back as the true number whatever room was given, and nothing is
+// written past the room (the buffers are sized exactly); a smaller room gets the same first records
+// and a larger one the same records followed by blanks; records are blank-padded, without zero
+// bytes; IDs are not blank; the counts of TKINFO and TKCOMP agree with the lists.
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_common.h"
+#include "tests/support/host_env.h"
+#include "toolkit/status.h"
+#include "toolkit/sumaccess.h"
+#include "toolkit/testing/toolkit_session.h"
+
+namespace {
+
+using corvane::toolkit::testing::Padded;
+using corvane::toolkit::testing::ToolkitSession;
+using corvane::toolkit::testing::Trimmed;
+
+constexpr int kMaxItems = 48;     // streams and blocks asked for, per input
+constexpr unsigned char kUnwritten = 0xA5;
+
+// One array argument: which count sizes it, how many elements per counted entry, the bytes of one
+// element, and whether it holds text records.
+struct ArraySpec {
+  int count;
+  std::size_t per_entry;
+  std::size_t element_size;
+  bool text;
+};
+
+// What one call served: its counts and status as it left them, and the bytes of every array.
+struct Served {
+  std::vector<tk_int> counts;
+  tk_int status = -1;
+  std::vector<std::string> arrays;
+};
+
+using Routine = std::function<void(tk_int* counts, char** arrays, tk_int* status)>;
+
+// Calls `routine` with arrays sized exactly for `rooms` (no buffer at all for a room below 1).
+Served Serve(const std::vector<ArraySpec>& specs, const Routine& routine, std::vector<tk_int> rooms) {
+  std::vector<std::vector<char>> storage;
+  std::vector<char*> pointers;
+  storage.reserve(specs.size());
+  for (const ArraySpec& spec : specs) {
+    const tk_int room = rooms[static_cast<std::size_t>(spec.count)];
+    storage.emplace_back(room > 0 ? static_cast<std::size_t>(room) * spec.per_entry * spec.element_size : 0,
+                         static_cast<char>(kUnwritten));
+    pointers.push_back(storage.back().empty() ? nullptr : storage.back().data());
+  }
+  Served served;
+  served.counts = rooms;
+  routine(served.counts.data(), pointers.data(), &served.status);
+  for (const auto& bytes : storage) served.arrays.emplace_back(bytes.begin(), bytes.end());
+  return served;
+}
+
+// The records of a text array: blank-padded texts without zero bytes.
+void CheckTextRecords(std::string_view bytes) { FUZZ_CHECK(bytes.find('\0') == std::string_view::npos); }
+
+// Calls `routine` with every kind of room and checks that the answers agree; returns the answer
+// with rooms of exactly the true counts.
+Served CheckRooms(const std::vector<ArraySpec>& specs, const Routine& routine, std::size_t count_arguments) {
+  const Served probe = Serve(specs, routine, std::vector<tk_int>(count_arguments, 0));
+  const std::vector<tk_int> truth = probe.counts;
+  for (tk_int n : truth) FUZZ_CHECK(n >= 0 && n <= 32767);
+  const Served exact = Serve(specs, routine, truth);
+  FUZZ_CHECK(exact.counts == truth);
+  FUZZ_CHECK(exact.status == probe.status);
+  for (std::size_t j = 0; j < specs.size(); ++j)
+    if (specs[j].text) CheckTextRecords(exact.arrays[j]);
+
+  const auto with = [&](auto change) {
+    std::vector<tk_int> rooms = truth;
+    for (tk_int& room : rooms) room = change(room);
+    return rooms;
+  };
+  const std::vector<std::vector<tk_int>> variations = {
+      with([](tk_int n) { return n > 0 ? n - 1 : 0; }), with([](tk_int) { return 1; }),
+      with([](tk_int) { return -1; }), with([](tk_int n) { return n + 2; }),
+      with([](tk_int n) { return n / 2; })};
+  for (const std::vector<tk_int>& rooms : variations) {
+    const Served served = Serve(specs, routine, rooms);
+    FUZZ_CHECK(served.counts == truth);
+    FUZZ_CHECK(served.status == exact.status);
+    for (std::size_t j = 0; j < specs.size(); ++j) {
+      const ArraySpec& spec = specs[j];
+      const tk_int room = std::max<tk_int>(rooms[static_cast<std::size_t>(spec.count)], 0);
+      const tk_int n = truth[static_cast<std::size_t>(spec.count)];
+      const std::size_t entry_bytes = spec.per_entry * spec.element_size;
+      const std::size_t common = static_cast<std::size_t>(std::min(room, n)) * entry_bytes;
+      FUZZ_CHECK(served.arrays[j].compare(0, common, exact.arrays[j], 0, common) == 0);
+      if (spec.text && room > n)
+        FUZZ_CHECK(served.arrays[j].substr(common) == std::string(served.arrays[j].size() - common, ' '));
+    }
+  }
+  return exact;
+}
+
+std::vector<std::string> RecordsOf(const std::string& bytes, std::size_t width) {
+  std::vector<std::string> records;
+  for (std::size_t at = 0; at + width <= bytes.size(); at += width) records.push_back(Trimmed(bytes.substr(at, width)));
+  return records;
+}
+
+std::string Field(const std::string& text, std::size_t width) { return Padded(text, width); }
+
+// --- The lists --------------------------------------------------------------------------------
+
+Served Streams() {
+  return CheckRooms({{0, 1, 256, true}, {0, 1, 12, true}},
+                    [](tk_int* counts, char** arrays, tk_int* status) {
+                      TKSIDS(&counts[0], arrays[0], 256, arrays[1], 12, status);
+                    },
+                    1);
+}
+
+Served Blocks() {
+  return CheckRooms({{0, 1, 256, true}, {0, 1, 12, true}},
+                    [](tk_int* counts, char** arrays, tk_int* status) {
+                      TKBIDS(&counts[0], arrays[0], 256, arrays[1], 12, status);
+                    },
+                    1);
+}
+
+Served Components() {
+  return CheckRooms({{0, 1, 8, true}, {1, 1, 8, true}},
+                    [](tk_int* counts, char** arrays, tk_int*) {
+                      TKCIDS(&counts[0], &counts[1], arrays[0], 8, arrays[1], 8);
+                    },
+                    2);
+}
+
+// TKALIS and TKCASN: one record per ID given; an ID the run does not have gets blanks and status 14.
+void CheckPerComponent(const std::vector<std::string>& ids) {
+  std::vector<std::string> asked = ids;
+  asked.push_back("NO-SUCH");
+  for (bool with_unknown : {false, true}) {
+    const std::vector<std::string>& list = with_unknown ? asked : ids;
+    std::string id_bytes;
+    for (const std::string& id : list) id_bytes += Field(id, 8);
+    for (int routine = 0; routine < 2; ++routine) {
+      tk_int count = static_cast<tk_int>(list.size()), status = -1;
+      std::vector<char> out(list.size() * 12, static_cast<char>(kUnwritten));
+      std::string ids_copy = id_bytes;
+      if (routine == 0) TKALIS(&count, ids_copy.data(), 8, out.empty() ? nullptr : out.data(), 12, &status);
+      else TKCASN(&count, ids_copy.data(), 8, out.empty() ? nullptr : out.data(), 12, &status);
+      FUZZ_CHECK(count == static_cast<tk_int>(list.size()));
+      const bool known = !with_unknown || ids.size() == list.size();
+      FUZZ_CHECK(status == (known ? TK_OK : TK_UNKNOWN_COMPONENT));
+      const std::string bytes(out.begin(), out.end());
+      CheckTextRecords(bytes);
+      if (with_unknown) FUZZ_CHECK(bytes.substr(bytes.size() - 12) == std::string(12, ' '));
+    }
+  }
+}
+
+void CheckProperties(tk_int components) {
+  for (const char* keyword : {"MW", "TB", "VSTD", "NO-SUCH", ""}) {
+    Served served = CheckRooms({{0, 1, sizeof(double), false}},
+                               [keyword](tk_int* counts, char** arrays, tk_int*) {
+                                 std::string key = Field(keyword, 8);
+                                 char units[16];
+                                 TKCPRP(key.data(), 8, &counts[0], reinterpret_cast<double*>(arrays[0]), units, 16);
+                                 CheckTextRecords(std::string_view(units, 16));
+                               },
+                               1);
+    FUZZ_CHECK(served.counts[0] == components);
+  }
+}
+
+// --- Streams and blocks -----------------------------------------------------------------------
+
+void CheckStream(const std::string& id, bool known) {
+  const std::string name = Field(id, 256);
+  char first[256], second[256];
+  tk_int substreams = -1, values = -1, status = -1;
+  std::string field = name;
+  TKSINF(field.data(), 256, first, 256, second, 256, &substreams, &values, &status);
+  FUZZ_CHECK(status == (known ? TK_OK : TK_UNKNOWN_STREAM));
+  FUZZ_CHECK(values >= 0 && substreams >= 0);
+  if (!known) FUZZ_CHECK(values == 0);
+  CheckTextRecords(std::string_view(first, 256));
+  CheckTextRecords(std::string_view(second, 256));
+
+  const Served base = CheckRooms(
+      {{0, 4, 16, true}, {0, 1, sizeof(double), false}, {0, 1, 12, true}, {0, 1, 16, true}},
+      [&name](tk_int* counts, char** arrays, tk_int* call_status) {
+        std::string field = name;
+        TKSTRM(field.data(), 256, &counts[0], arrays[0], 16, reinterpret_cast<double*>(arrays[1]), arrays[2], 12,
+               arrays[3], 16, call_status);
+      },
+      1);
+  FUZZ_CHECK(base.counts[0] == values);
+  FUZZ_CHECK(base.status == status);
+
+  tk_int property_values = -1;
+  field = name;
+  TKNSPR(field.data(), 256, &property_values, &status);
+  FUZZ_CHECK(status == (known ? TK_OK : TK_UNKNOWN_STREAM));
+  FUZZ_CHECK(property_values >= 0);
+  const Served properties = CheckRooms(
+      {{0, 1, 12, true}, {0, 1, 8, true}, {0, 1, 8, true}, {0, 1, 8, true}, {0, 1, 4, true}, {0, 1, 4, true},
+       {0, 1, sizeof(double), false}, {0, 1, 12, true}, {0, 1, 16, true}},
+      [&name](tk_int* counts, char** arrays, tk_int* call_status) {
+        std::string field = name;
+        TKSPRP(field.data(), 256, &counts[0], arrays[0], 12, arrays[1], 8, arrays[2], 8, arrays[3], 8, arrays[4], 4,
+               arrays[5], 4, reinterpret_cast<double*>(arrays[6]), arrays[7], 12, arrays[8], 16, call_status);
+      },
+      1);
+  FUZZ_CHECK(properties.counts[0] == property_values);
+}
+
+void CheckBlock(const std::string& id, bool known, const std::set<std::string>& streams) {
+  const std::string name = Field(id, 256);
+  tk_int inlets = -1, outlets = -1, status = -1;
+  std::string field = name;
+  TKCNTN(field.data(), 256, &inlets, &outlets, &status);
+  FUZZ_CHECK(status == (known ? TK_OK : TK_UNKNOWN_BLOCK));
+  FUZZ_CHECK(inlets >= 0 && outlets >= 0);
+  if (!known) FUZZ_CHECK(inlets == 0 && outlets == 0);
+
+  const Served connections = CheckRooms(
+      {{0, 1, 256, true}, {0, 1, 8, true}, {1, 1, 256, true}, {1, 1, 8, true}},
+      [&name](tk_int* counts, char** arrays, tk_int* call_status) {
+        std::string field = name;
+        TKCNCT(field.data(), 256, &counts[0], &counts[1], arrays[0], 256, arrays[1], 8, arrays[2], 256, arrays[3], 8,
+               call_status);
+      },
+      2);
+  FUZZ_CHECK(connections.counts[0] == inlets && connections.counts[1] == outlets);
+  for (int side : {0, 2})
+    for (const std::string& stream : RecordsOf(connections.arrays[static_cast<std::size_t>(side)], 256))
+      FUZZ_CHECK(streams.count(stream) == 1);
+
+  const Served ports = CheckRooms(
+      {{0, 1, 4, true}, {0, 1, sizeof(tk_int), false}, {0, 1, sizeof(tk_int), false}, {1, 1, 4, true},
+       {1, 1, sizeof(tk_int), false}, {1, 1, sizeof(tk_int), false}},
+      [&name](tk_int* counts, char** arrays, tk_int* call_status) {
+        std::string field = name;
+        TKPORT(field.data(), 256, &counts[0], &counts[1], arrays[0], 4, reinterpret_cast<tk_int*>(arrays[1]),
+               reinterpret_cast<tk_int*>(arrays[2]), arrays[3], 4, reinterpret_cast<tk_int*>(arrays[4]),
+               reinterpret_cast<tk_int*>(arrays[5]), call_status);
+      },
+      2);
+  FUZZ_CHECK(ports.counts[0] == inlets && ports.counts[1] == outlets);
+}
+
+// --- The run ----------------------------------------------------------------------------------
+
+struct RunInformation {
+  tk_int blocks = -1, streams = -1, flowsheets = -1, all_components = -1, components = -1, extra = -1;
+};
+
+RunInformation Information() {
+  char program[20], run_name[8], run_date[80], input_file[256], title[64];
+  tk_int version = -1, date_time[6];
+  RunInformation info;
+  TKINFO(program, 20, run_name, 8, run_date, 80, input_file, 256, &version, date_time, &info.blocks, &info.streams,
+         &info.flowsheets, &info.all_components);
+  TKTITL(title, 64);
+  TKCOMP(&info.components, &info.extra);
+  for (std::string_view text : {std::string_view(program, 20), std::string_view(run_name, 8),
+                                std::string_view(run_date, 80), std::string_view(input_file, 256),
+                                std::string_view(title, 64)})
+    CheckTextRecords(text);
+  return info;
+}
+
+// With no run read, every routine answers nothing.
+void CheckNoResults() {
+  const RunInformation info = Information();
+  FUZZ_CHECK(info.blocks == 0 && info.streams == 0 && info.components == 0 && info.extra == 0);
+  for (const Served& list : {Streams(), Blocks()}) {
+    FUZZ_CHECK(list.counts[0] == 0);
+    FUZZ_CHECK(list.status == TK_NO_RESULTS);
+  }
+  FUZZ_CHECK(Components().counts == (std::vector<tk_int>{0, 0}));
+  char name[256];
+  std::memset(name, ' ', sizeof name);
+  tk_int count = -1, status = -1;
+  TKNSPR(name, 256, &count, &status);
+  FUZZ_CHECK(count == 0 && status == TK_NO_RESULTS);
+  tk_int inlets = -1, outlets = -1;
+  TKCNTN(name, 256, &inlets, &outlets, &status);
+  FUZZ_CHECK(inlets == 0 && outlets == 0 && status == TK_NO_RESULTS);
+}
+
+void CheckRun() {
+  const RunInformation info = Information();
+  const Served streams = Streams();
+  const Served blocks = Blocks();
+  const Served components = Components();
+  FUZZ_CHECK(streams.status == TK_OK && blocks.status == TK_OK);
+  FUZZ_CHECK(info.streams == streams.counts[0]);
+  FUZZ_CHECK(info.blocks == blocks.counts[0]);
+  FUZZ_CHECK(info.components == components.counts[0] && info.extra == components.counts[1]);
+  FUZZ_CHECK(info.all_components == info.components + info.extra);
+
+  const std::vector<std::string> stream_ids = RecordsOf(streams.arrays[0], 256);
+  const std::vector<std::string> stream_types = RecordsOf(streams.arrays[1], 12);
+  const std::set<std::string> stream_set(stream_ids.begin(), stream_ids.end());
+  FUZZ_CHECK(stream_set.size() == stream_ids.size());
+  for (std::size_t i = 0; i < stream_ids.size(); ++i) {
+    FUZZ_CHECK(!stream_ids[i].empty() && stream_ids[i].front() != ' ');
+    FUZZ_CHECK(stream_types[i] == "MATERIAL" || stream_types[i] == "HEAT" || stream_types[i] == "WORK");
+  }
+  const std::vector<std::string> block_ids = RecordsOf(blocks.arrays[0], 256);
+  const std::vector<std::string> block_types = RecordsOf(blocks.arrays[1], 12);
+  tk_int hierarchies = 0;
+  for (std::size_t i = 0; i < block_ids.size(); ++i) {
+    FUZZ_CHECK(!block_ids[i].empty() && block_ids[i].front() != ' ');
+    FUZZ_CHECK(!block_types[i].empty());
+    hierarchies += block_types[i] == "HIERARCHY";
+  }
+  FUZZ_CHECK(info.flowsheets == 1 + hierarchies);
+
+  std::vector<std::string> component_ids = RecordsOf(components.arrays[0], 8);
+  for (const std::string& id : component_ids) FUZZ_CHECK(!id.empty());
+  CheckPerComponent(component_ids);
+  CheckProperties(info.components);
+
+  for (std::size_t i = 0; i < stream_ids.size() && i < kMaxItems; ++i) CheckStream(stream_ids[i], true);
+  for (std::size_t i = 0; i < block_ids.size() && i < kMaxItems; ++i) CheckBlock(block_ids[i], true, stream_set);
+  const std::string unknown = "NO SUCH ITEM";
+  if (stream_set.count(unknown) == 0) CheckStream(unknown, false);
+  if (std::find(block_ids.begin(), block_ids.end(), unknown) == block_ids.end()) CheckBlock(unknown, false, stream_set);
+}
+
+ToolkitSession& Session() {
+  static ToolkitSession* session = [] {
+    auto* s = new ToolkitSession();
+    s->SetSettings(corvane::testing::BundledUnitsFile(), corvane::testing::BundledPropertiesFile());
+    return s;
+  }();
+  return *session;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ToolkitSession& session = Session();
+  const tk_int status = session.Read(std::string(reinterpret_cast<const char*>(data), size));
+  FUZZ_CHECK(status >= TK_OK && status <= corvane::toolkit::kLastStatus);
+  if (status == TK_OK) {
+    CheckRun();
+  } else {
+    FUZZ_CHECK(status == TK_SUMMARY_INVALID || status == TK_CANNOT_READ);
+    const std::vector<std::string> log = session.LogLines();
+    FUZZ_CHECK(!log.empty() && log.back().rfind("TKINI2: failed with status " + std::to_string(status), 0) == 0);
+    CheckNoResults();
+  }
+  ToolkitSession::Close();
+  CheckNoResults();
+  return 0;
+}
