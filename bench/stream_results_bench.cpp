@@ -6,6 +6,7 @@
 // composes no key and touches no host object. Printed: the time of each per call, their ratio, and
 // how the time of StreamResults grows with four times the entries.
 #include <dlfcn.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -267,6 +268,27 @@ void Time(IVQMapperReader* reader, std::vector<Workload>& workloads, int rounds)
   if (sink == 0) std::fprintf(stderr, "nothing was read\n");
 }
 
+// One table of the workloads, then the two ratios.
+void Report(const std::vector<Workload>& workloads, const char* allocator) {
+  std::printf("\n%s:\n", allocator);
+  std::printf("%-10s %9s %9s %12s %12s %8s %14s\n", "components", "values", "entries", "walk us", "results us",
+              "ratio", "entries/s");
+  for (const Workload& w : workloads) {
+    std::printf("%-10d %9d %9d %12.1f %12.1f %8.2f %14.0f\n", w.components, w.values(), w.stream.expected_entries,
+                w.walk_us, w.results_us, w.results_us / w.walk_us, w.stream.expected_entries / (w.results_us * 1e-6));
+  }
+  const Workload& small = workloads.front();
+  const Workload& large = workloads.back();
+  double values_ratio = static_cast<double>(large.values()) / small.values();
+  double time_ratio = large.results_us / small.results_us;
+  std::printf("ratio StreamResults / bare walk: %.2f (%d components), %.2f (%d components); target at most 1.5\n",
+              small.results_us / small.walk_us, small.components, large.results_us / large.walk_us,
+              large.components);
+  std::printf("growth: %.2f times the values cost %.2f times the time of StreamResults (%.2f per unit of growth); "
+              "target at most 1.1\n",
+              values_ratio, time_ratio, time_ratio / values_ratio);
+}
+
 int Run() {
   std::printf("stream_results_bench: StreamResults against the bare toolkit walk\n");
 #ifndef NDEBUG
@@ -328,25 +350,16 @@ int Run() {
         checked = checked && Check(reader.get(), w);
       }
       if (checked) {
+        // First as a host process runs by default, where the allocator hands large freed buffers
+        // back to the system and every call faults its pages in again; then with the allocator
+        // keeping freed memory, which leaves the work of the calls alone.
         Time(reader.get(), workloads, 15);
-        const Workload& small = workloads[0];
-        const Workload& large = workloads[1];
-        std::printf("%-10s %9s %9s %12s %12s %8s %14s\n", "components", "values", "entries", "walk us", "results us",
-                    "ratio", "entries/s");
-        for (const Workload& w : workloads) {
-          std::printf("%-10d %9d %9d %12.1f %12.1f %8.2f %14.0f\n", w.components, w.values(),
-                      w.stream.expected_entries, w.walk_us, w.results_us, w.results_us / w.walk_us,
-                      w.stream.expected_entries / (w.results_us * 1e-6));
-        }
-        double values_ratio = static_cast<double>(large.values()) / small.values();
-        double time_ratio = large.results_us / small.results_us;
-        std::printf("ratio StreamResults / bare walk: %.2f (%d components), %.2f (%d components); target at most "
-                    "1.5\n",
-                    small.results_us / small.walk_us, small.components, large.results_us / large.walk_us,
-                    large.components);
-        std::printf("growth: %.2f times the values cost %.2f times the time of StreamResults (%.2f per unit of "
-                    "growth); target at most 1.1\n",
-                    values_ratio, time_ratio, time_ratio / values_ratio);
+        Report(workloads, "allocator returning freed memory to the system");
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+        for (Workload& w : workloads) w.walk_us = w.results_us = 1e300;
+        Time(reader.get(), workloads, 15);
+        Report(workloads, "allocator keeping freed memory");
         status = 0;
       }
     }
