@@ -4,7 +4,10 @@
 // "$HOME/.config/corvane/registry". Keys are paths of names joined by "\" (compared without regard
 // to ASCII case, kept as first written); each key holds named text values, the name "" being the
 // key's default value. Every change is written at once to a temporary file that is renamed over the
-// store, so a reader never sees a half-written store; the file is created with mode 0600.
+// store, so a reader never sees a half-written store; the file is created with mode 0600 and missing
+// folders above it with mode 0700. The file's text form is docs/registry-format.md; a file in any
+// other form reads as an empty store and is never overwritten (every change answers false). A
+// failing change leaves a description (com::TakeErrorDescription).
 #pragma once
 
 #include <optional>
