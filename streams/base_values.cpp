@@ -60,6 +60,10 @@ void BlankMixedWeight(IStreamResultSet* set, std::string_view property) {
 
 void AddBaseValues(StreamWalk& walk, LONG count) {
   if (count <= 0) return;
+  // More values than a 16-bit counter reaches can never be read: refused before anything is sized.
+  bool readable = false;
+  walk.Rule.Run([&] { readable = CheckCount16(count, "TKSTRM value") > 0; });
+  if (!readable) return;
   outside::ToolkitBinding& toolkit = outside::Toolkit();
   const LONG sized = count;
   RecordArray<kNameWidth> names = BlankRecords<kNameWidth>(static_cast<long long>(sized) * kNamesPerValue);

@@ -34,6 +34,10 @@ bool EqualsUpper(std::string_view text, std::string_view upper) {
 
 void AddPropertySetValues(StreamWalk& walk, LONG count) {
   if (count <= 0) return;
+  // More values than a 16-bit counter reaches can never be read: refused before anything is sized.
+  bool readable = false;
+  walk.Rule.Run([&] { readable = CheckCount16(count, "TKSPRP value") > 0; });
+  if (!readable) return;
   outside::ToolkitBinding& toolkit = outside::Toolkit();
   const long long sized = static_cast<long long>(count) + kSpareEntries;
   RecordArray<kPropertyWidth> properties = BlankRecords<kPropertyWidth>(sized);

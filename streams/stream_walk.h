@@ -29,13 +29,15 @@ struct StreamWalk {
   std::string LiquidViscosity, LiquidViscosityUnits;
 };
 
-// Reads `count` base values with TKSTRM (called only when count > 0) and adds each present one,
-// merging the solid substream's total flows into the mixed totals and blanking the mixed molecular
-// weight when a solid one is present.
+// Reads `count` base values with TKSTRM (called only when count > 0; a count above 32767 is a
+// counter overflow, raised before anything is sized) and adds each present one, merging the solid
+// substream's total flows into the mixed totals and blanking the mixed molecular weight when a
+// solid one is present.
 void AddBaseValues(StreamWalk& walk, LONG count);
 
 // Reads `count` property-set values with TKSPRP (called only when count > 0, with 10 spare
-// entries) and adds each present one, noting the phase viscosities.
+// entries; refused like the base values above 32767) and adds each present one, noting the phase
+// viscosities.
 void AddPropertySetValues(StreamWalk& walk, LONG count);
 
 // Adds "MUMX" with the one phase viscosity seen and its units, when exactly one of vapour and

@@ -374,6 +374,12 @@ TEST_F(StreamFailureTest, FailuresBeforeTheFirstValueEndTheCall) {
          s.returned_properties = 12;
        },
        "Subscript out of range: index 12 of an array of 11"},
+      {"a base count far beyond any array",
+       [](StreamScript& s, outside::ToolkitTable&) {
+         s.base = {{"MASSFLMX", "MIXED", "", "", 2.5, "kg/s"}};
+         s.announced_base = 2147483647;
+       },
+       "Overflow: TKSTRM value count 2147483647 exceeds 32767"},
       {"base count above 16 bits",
        [](StreamScript& s, outside::ToolkitTable&) {
          s.base = {{"MASSFLMX", "MIXED", "", "", 2.5, "kg/s"}};
@@ -416,6 +422,13 @@ TEST_F(StreamFailureTest, FailuresFromTheFirstValueOnAreIgnored) {
          s.returned_properties = 12;
        },
        {{"TBUB", "350.5", "K", ""}}},
+      {"a property-set count far beyond any array after a base value",
+       [](StreamScript& s, outside::ToolkitTable&) {
+         s.base = {{"MASSFLMX", "MIXED", "", "", 2.5, "kg/s"}};
+         s.properties = {{"TBUB", "MIXED", "TOTAL", "", "", "", 350.5, "K"}};
+         s.announced_properties = 2147483647;
+       },
+       {{"MASSFLMX", "2.5", "kg/s", ""}}},
       {"property-set count above 16 bits after a base value",
        [](StreamScript& s, outside::ToolkitTable&) {
          s.base = {{"MASSFLMX", "MIXED", "", "", 2.5, "kg/s"}};
