@@ -1,6 +1,5 @@
 #include "cli/draw.h"
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -9,6 +8,7 @@
 #include "cli/flowsheet_svg.h"
 #include "cli/import.h"
 #include "cli/import_context.h"
+#include "cli/host_session.h"
 #include "cli/installation.h"
 #include "cli/output_file.h"
 #include "cli/sections.h"
@@ -18,17 +18,6 @@
 namespace corvane::cli {
 
 namespace {
-
-// The host settings of one drawing, under a key of its own that is removed afterwards.
-class SettingsKey {
- public:
-  SettingsKey() : path_("Software\\Corvane\\Draw\\" + std::to_string(getpid())) {}
-  ~SettingsKey() { (void)com::registry::DeleteTree(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Shows the reader's messages on standard error while the drawing is made.
 class MessagePrinter {
@@ -42,28 +31,6 @@ class MessagePrinter {
  private:
   com::MessageSink previous_;
 };
-
-std::string Absolute(const std::string& path) {
-  std::error_code ignored;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return absolute.empty() ? path : absolute.string();
-}
-
-// Opens the run in `reader` the way a host does. Returns an empty text, or what went wrong.
-std::string OpenRun(IVQMapperReader* reader, const DrawOptions& options, const SettingsKey& settings) {
-  std::string units = options.units.empty() ? BundledUnitsFile().string() : Absolute(options.units);
-  std::string properties = options.properties.empty() ? BundledPropertiesFile().string() : Absolute(options.properties);
-  if (!com::registry::SetValue(settings.path(), "UNITS", units) ||
-      !com::registry::SetValue(settings.path(), "PROPERTIES", properties))
-    return "cannot write the settings into the registration store " + com::registry::StorePath();
-  com::Bstr run = Text(options.run), registry_path = Text(settings.path());
-  BSTR run_ref = run.get(), registry_ref = registry_path.get();
-  VARIANT_BOOL opened = VARIANT_FALSE;
-  if (FAILED(reader->OpenResultsFile(&run_ref, &registry_ref, &opened)))
-    return "OpenResultsFile failed: " + com::TakeErrorDescription();
-  if (opened == VARIANT_FALSE) return "the run " + options.run + " could not be opened";
-  return {};
-}
 
 std::string SafeFileNamePart(const std::string& name) {
   std::string safe = name;
@@ -106,26 +73,24 @@ std::string FlowsheetFile(const std::string& output, const std::string& flowshee
 }
 
 int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors) {
-  if (!com::Environment("TEMP")) setenv("TEMP", std::filesystem::temp_directory_path().c_str(), 1);
-  if (std::string problem = EnsureRegistered(); !problem.empty()) {
-    errors << "corvane: " << problem << "\n";
-    return kExitCannotOpen;
-  }
+  EnsureTemp();
   DrawingInventory drawn;
   std::string inventory_problem;
   bool have_inventory = ReadDrawingInventory(options.drawing, drawn, inventory_problem);
 
   MessagePrinter messages(errors);
   com::Ref<IVQMapperReader> reader;
-  if (FAILED(CoCreateInstance(CLSID_CorvaneReader, nullptr, CLSCTX_INPROC_SERVER, IVQMapperReader::kIid,
-                              reader.out_void()))) {
-    errors << "corvane: cannot create the reader: " << com::TakeErrorDescription() << "\n";
+  if (std::string problem = CreateReader(reader); !problem.empty()) {
+    errors << "corvane: " << problem << "\n";
     return kExitCannotOpen;
   }
-  SettingsKey settings;
+  SettingsKey settings("Draw");
   ImportContext context(reader.get());
   if (!options.run.empty()) {
-    if (std::string problem = OpenRun(reader.get(), options, settings); !problem.empty()) {
+    std::string problem = settings.Write(options.units, options.properties);
+    OpenOutcome outcome = problem.empty() ? OpenRun(reader.get(), options.run, settings, problem) : OpenOutcome::CallFailed;
+    if (outcome == OpenOutcome::Refused) problem = "the run " + options.run + " could not be opened";
+    if (outcome != OpenOutcome::Opened) {
       errors << "corvane: " << problem << "\n";
       return kExitCannotOpen;
     }

@@ -1,12 +1,11 @@
 #include "cli/import.h"
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 
 #include "cli/import_context.h"
-#include "cli/installation.h"
+#include "cli/host_session.h"
 #include "cli/output_file.h"
 #include "cli/sections.h"
 #include "com/com.h"
@@ -15,11 +14,6 @@
 namespace corvane::cli {
 
 namespace {
-
-// The toolkit writes its log to $TEMP; never let that land in the root folder.
-void EnsureTemp() {
-  if (!com::Environment("TEMP")) setenv("TEMP", std::filesystem::temp_directory_path().c_str(), 1);
-}
 
 // Prints each message and keeps it for the document, while the import runs.
 class MessageRecorder {
@@ -41,23 +35,6 @@ class MessageRecorder {
   com::MessageSink previous_;
 };
 
-// The host settings of this import, under a key of its own that is removed afterwards.
-class SettingsKey {
- public:
-  SettingsKey() : path_("Software\\Corvane\\Import\\" + std::to_string(getpid())) {}
-  ~SettingsKey() { (void)com::registry::DeleteTree(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::string Absolute(const std::string& path) {
-  std::error_code ignored;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return absolute.empty() ? path : absolute.string();
-}
-
 }  // namespace
 
 int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& errors) {
@@ -66,37 +43,23 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     return kExitUsage;
   }
   EnsureTemp();
-  if (std::string problem = EnsureRegistered(); !problem.empty()) {
+  SettingsKey settings("Import");
+  if (std::string problem = settings.Write(options.units, options.properties); !problem.empty()) {
     errors << "corvane: " << problem << "\n";
     return kExitCannotOpen;
   }
-  SettingsKey settings;
-  std::string units = options.units.empty() ? BundledUnitsFile().string() : Absolute(options.units);
-  std::string properties = options.properties.empty() ? BundledPropertiesFile().string() : Absolute(options.properties);
-  if (!com::registry::SetValue(settings.path(), "UNITS", units) ||
-      !com::registry::SetValue(settings.path(), "PROPERTIES", properties)) {
-    errors << "corvane: cannot write the settings into the registration store " << com::registry::StorePath() << "\n";
-    return kExitCannotOpen;
-  }
-
   MessageRecorder messages(errors);
   com::Ref<IVQMapperReader> reader;
-  HRESULT created = CoCreateInstance(CLSID_CorvaneReader, nullptr, CLSCTX_INPROC_SERVER, IVQMapperReader::kIid,
-                                     reader.out_void());
-  if (FAILED(created)) {
-    errors << "corvane: cannot create the reader: " << com::TakeErrorDescription() << "\n";
+  if (std::string problem = CreateReader(reader); !problem.empty()) {
+    errors << "corvane: " << problem << "\n";
     return kExitCannotOpen;
   }
-
-  com::Bstr run = Text(options.run), registry_path = Text(settings.path());
-  BSTR run_ref = run.get(), registry_ref = registry_path.get();
-  VARIANT_BOOL opened = VARIANT_FALSE;
-  HRESULT hr = reader->OpenResultsFile(&run_ref, &registry_ref, &opened);
-  if (FAILED(hr)) {
-    errors << "corvane: OpenResultsFile failed: " << com::TakeErrorDescription() << "\n";
-    return kExitCannotOpen;
+  std::string problem;
+  switch (OpenRun(reader.get(), options.run, settings, problem)) {
+    case OpenOutcome::Opened: break;
+    case OpenOutcome::Refused: return kExitCannotOpen;
+    case OpenOutcome::CallFailed: errors << "corvane: " << problem << "\n"; return kExitCannotOpen;
   }
-  if (opened == VARIANT_FALSE) return kExitCannotOpen;
 
   ImportContext context(reader.get());
   ImportRun(context);
@@ -114,7 +77,6 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
   Json& document = context.document();
   document.Set("messages", messages.Take());
   if (!document.Find("errors")) document.Set("errors", Json::MakeArray());
-  std::string problem;
   if (options.format == OutputFormat::Sqlite) {
     problem = WriteSqlite(document, options.output);
   } else {
