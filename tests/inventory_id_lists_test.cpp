@@ -179,6 +179,17 @@ INSTANTIATE_TEST_SUITE_P(
                     List::Components, "Subscript out of range: index 2 of an array of 1"}),
     [](const ::testing::TestParamInfo<ListFailure>& info) { return std::string(info.param.name); });
 
+// TKALIS would write as many aliases as it is told: a count from TKCIDS beyond the arrays fails
+// the call before TKALIS is asked.
+TEST_F(IdListsTest, TheAliasesAreNotAskedWithACountBeyondTheArrays) {
+  script.component_ids = {"H2", "CO", "CO2"};
+  script.aliases = {"H2", "CO", "CO2"};
+  opening.component_count = 2;
+  Open();
+  EXPECT_EQ(FailureOf(&IVQMapperReader::ComponentIDs), "Subscript out of range: index 3 of an array of 2");
+  EXPECT_EQ(Calls(), Strings{"TKCIDS 2 0"});
+}
+
 TEST_F(IdListsTest, AMissingRoutineFailsTheListThatCallsIt) {
   script.streams = {{"S1", "MATERIAL"}};
   script.blocks = {{"MIX1", "MIXER"}, {"CIN", "CONNECT"}};

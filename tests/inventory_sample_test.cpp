@@ -126,7 +126,7 @@ TEST_F(SampleTest, NamesOutsideAsciiTravelThroughTheCodePage) {
   text = ReplaceAll(text, "\"S6\"", "\"K\u00DCHL\"");
   text = ReplaceAll(text, "\"FL1\"", "\"FL\u00C4SH\"");
   fs::path run = env.WriteFile("accents.sum.json", text);
-  ASSERT_TRUE(Open(run)) << ::testing::PrintToString(env.Messages().size());
+  ASSERT_TRUE(Open(run)) << ReadFile(env.TempFolder() / "SFT.LOG");
   Strings streams = Ask(&IVQMapperReader::StreamIDs);
   EXPECT_NE(std::find(streams.begin(), streams.end(), "K\u00DCHL"), streams.end());
   std::vector<BlockEntry> blocks = Ask(&IVQMapperReader::BlockIDS);

@@ -107,7 +107,9 @@ void InventoryTest::Open() {
   BSTR file_text = file.get(), registry_text = registry.get();
   VARIANT_BOOL opened = VARIANT_FALSE;
   ASSERT_EQ(reader->OpenResultsFile(&file_text, &registry_text, &opened), S_OK);
-  ASSERT_EQ(opened, VARIANT_TRUE) << "the scripted run opens: " << ::testing::PrintToString(env.Messages().size());
+  std::string shown;
+  for (const ShownMessage& message : env.Messages()) shown += message.text + "\n";
+  ASSERT_EQ(opened, VARIANT_TRUE) << "the scripted run opens; shown:\n" << shown;
   ClearCalls();
 }
 
