@@ -33,7 +33,7 @@ const std::vector<std::string> kBlocks = {"MIX1", "COMP1", "HX1", "B1", "B1.R1",
 
 using ListRoutine = void (*)(tk_int*, char*, tk_width, char*, tk_width, tk_int*);
 
-TEST(ToolkitRoomsTest, ListsFillTheRoomGivenAndAnswerTheTrueCount) {
+TEST(ToolkitEdgesTest, ListsFillTheRoomGivenAndAnswerTheTrueCount) {
   ToolkitSession session;
   session.SetSettings(BundledUnitsFile(), BundledPropertiesFile());
   ASSERT_EQ(session.Read(SampleText()), TK_OK);
@@ -66,7 +66,7 @@ TEST(ToolkitRoomsTest, ListsFillTheRoomGivenAndAnswerTheTrueCount) {
   }
 }
 
-TEST(ToolkitRoomsTest, ATruncatedRoomHoldsTheFirstRecordsOfTheFullList) {
+TEST(ToolkitEdgesTest, ATruncatedRoomHoldsTheFirstRecordsOfTheFullList) {
   ToolkitSession session;
   session.SetSettings(BundledUnitsFile(), BundledPropertiesFile());
   ASSERT_EQ(session.Read(SampleText()), TK_OK);
@@ -83,7 +83,7 @@ TEST(ToolkitRoomsTest, ATruncatedRoomHoldsTheFirstRecordsOfTheFullList) {
   }
 }
 
-TEST(ToolkitRoomsTest, WithNothingReadEveryTextIsBlankAndEveryCountZero) {
+TEST(ToolkitEdgesTest, WithNothingReadEveryTextIsBlankAndEveryCountZero) {
   ToolkitSession session;  // nothing read: every routine answers "no results"
   char program[20], run_name[8], run_date[80], input_file[256], title[64];
   tk_int version = -1, date_time[6] = {-1, -1, -1, -1, -1, -1}, blocks = -1, streams = -1, flowsheets = -1,
@@ -108,6 +108,31 @@ TEST(ToolkitRoomsTest, WithNothingReadEveryTextIsBlankAndEveryCountZero) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(status, TK_NO_RESULTS);
   EXPECT_EQ(names, std::string(names.size(), ' '));
+}
+
+// Texts that the JSON parser refuses before it has started a document: the reason is logged at the
+// end of the file (there is no position inside a document that was never started).
+TEST(ToolkitEdgesTest, ARawControlCharacterInATextIsRefusedWithItsReason) {
+  ToolkitSession session;
+  session.SetSettings(BundledUnitsFile(), BundledPropertiesFile());
+  struct Case {
+    const char* name;
+    std::string summary;
+    const char* position;
+  };
+  const Case cases[] = {
+      {"tab", "{\"format\": \"corvane-summary\", \"version\": 1,\n \"run\": {\"name\": \"A\tB\"}}\n", "3:1"},
+      {"start of heading", "{\"format\": \"corvane-summary\", \"version\": 1, \"run\": {\"title\": \"\x01\"}}", "1:67"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(session.Read(c.summary), TK_SUMMARY_INVALID);
+    EXPECT_EQ(session.Reason(), "TKINI2: " + (session.Folder() / "run.sum.json").string() + ":" + c.position +
+                                    ": invalid JSON: a text holds a control character");
+    tk_int count = 0, status = -1;
+    TKSIDS(&count, nullptr, 256, nullptr, 12, &status);
+    EXPECT_EQ(status, TK_NO_RESULTS);
+  }
 }
 
 }  // namespace

@@ -44,6 +44,23 @@ std::size_t FirstInvalidUtf8(std::string_view text) {
   return text.size();
 }
 
+// The message of a JSON syntax failure.
+std::string JsonFailureMessage(simdjson::error_code error) {
+  switch (error) {
+    case simdjson::TAPE_ERROR:
+    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
+      return "invalid JSON: a comma, colon, bracket or brace is missing or out of place";
+    case simdjson::STRING_ERROR:
+      return "invalid JSON: a text holds an invalid escape";
+    case simdjson::UNESCAPED_CHARS:
+      return "invalid JSON: a text holds a control character";
+    case simdjson::DEPTH_ERROR:
+      return "invalid JSON: objects and arrays are nested too deeply";
+    default:
+      return std::string("invalid JSON: ") + simdjson::error_message(error);
+  }
+}
+
 }  // namespace
 
 std::string Within(std::string_view where) {
@@ -117,7 +134,8 @@ bool JsonReader::Open(std::string_view text) {
   }
   if (view[first] != '{') return Fail(first, "a summary file is one JSON object, beginning with \"{\"");
 
-  if (auto error = parser_.iterate(text_).get(document_)) return FailJson(error);
+  // When iterate fails no document was started, and it has no position to ask for.
+  if (auto error = parser_.iterate(text_).get(document_)) return Fail(text_.size(), JsonFailureMessage(error));
   if (auto error = document_.get_value().get(root_)) return FailJson(error);
   return true;
 }
@@ -137,19 +155,7 @@ bool JsonReader::FailJson(simdjson::error_code error) {
     offset = static_cast<std::size_t>(at - text_.data());
   else
     offset = text_.size();
-  switch (error) {
-    case simdjson::TAPE_ERROR:
-    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
-      return Fail(offset, "invalid JSON: a comma, colon, bracket or brace is missing or out of place");
-    case simdjson::STRING_ERROR:
-      return Fail(offset, "invalid JSON: a text holds an invalid escape");
-    case simdjson::UNESCAPED_CHARS:
-      return Fail(offset, "invalid JSON: a text holds a control character");
-    case simdjson::DEPTH_ERROR:
-      return Fail(offset, "invalid JSON: objects and arrays are nested too deeply");
-    default:
-      return Fail(offset, std::string("invalid JSON: ") + simdjson::error_message(error));
-  }
+  return Fail(offset, JsonFailureMessage(error));
 }
 
 bool JsonReader::FailValue(ondemand::value& value, std::size_t offset, simdjson::error_code error,
