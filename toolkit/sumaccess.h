@@ -17,7 +17,8 @@
  *    time. Routines that read results answer only after a successful TKINI2.
  *  - Paths use "\" or "/" as separators; a path component that does not exist as given is matched
  *    without regard to case.
- * Status values are listed in toolkit/status.h.
+ * Status values are listed in toolkit/status.h. What each routine serves from the summary file, and
+ * the file's form, is described in docs/summary-format.md.
  */
 #ifndef CORVANE_TOOLKIT_SUMACCESS_H_
 #define CORVANE_TOOLKIT_SUMACCESS_H_
