@@ -13,7 +13,9 @@
 
 #include "com/com.h"
 #include "host/vqmapper.h"
+#include "tests/support/program.h"
 #include "tests/support/host_env.h"
+#include "tests/support/program.h"
 
 namespace {
 
@@ -95,20 +97,8 @@ const std::pair<IID, const char*> kInterfaces[] = {
 
 const std::string kTypeLib = "TypeLib\\{9DE4D729-0176-4BA6-AC4F-B40323FE0938}";
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    pclose(pipe);
-  }
-  return output;
-}
-
 TEST_F(HostServerTest, ExportsExactlyTheFourEntryPoints) {
-  std::istringstream symbols(RunCommand("nm -D --defined-only " + kModulePath + " | awk '{print $NF}'"));
-  std::set<std::string> exported;
-  for (std::string name; std::getline(symbols, name);) exported.insert(name);
+  std::set<std::string> exported = corvane::testing::ExportedSymbols(kModulePath);
   EXPECT_EQ(exported, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
                                               "DllUnregisterServer"}));
 }

@@ -11,25 +11,13 @@
 #include "com/com.h"
 #include "reader/corvane_reader.h"
 #include "tests/support/host_env.h"
+#include "tests/support/program.h"
 
 namespace corvane::testing {
 namespace {
 
-std::string Shell(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    pclose(pipe);
-  }
-  return output;
-}
-
 TEST(ComponentServerTest, ExportsExactlyTheFourEntryPoints) {
-  std::string symbols = Shell("nm -D --defined-only " + (LibraryDir() / "VQCvnRead.so").string() + " | awk '{print $3}'");
-  std::set<std::string> exported;
-  for (std::size_t start = 0, end; (end = symbols.find('\n', start)) != std::string::npos; start = end + 1)
-    exported.insert(symbols.substr(start, end - start));
+  std::set<std::string> exported = ExportedSymbols(LibraryDir() / "VQCvnRead.so");
   EXPECT_EQ(exported, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
                                               "DllUnregisterServer"}));
 }

@@ -56,4 +56,20 @@ ProgramResult RunCorvane(const std::vector<std::string>& arguments, const std::m
   return result;
 }
 
+std::set<std::string> ExportedSymbols(const std::filesystem::path& library) {
+  std::set<std::string> symbols;
+  std::string command = "nm -D --defined-only '" + library.string() + "'";
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char line[4096];
+    while (fgets(line, sizeof line, pipe)) {
+      std::string text(line);
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      std::size_t last = text.rfind(' ');
+      if (last != std::string::npos) symbols.insert(text.substr(last + 1));
+    }
+    pclose(pipe);
+  }
+  return symbols;
+}
+
 }  // namespace corvane::testing

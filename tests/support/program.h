@@ -1,7 +1,9 @@
 // Runs the built corvane program as a user would, capturing its output and exit status.
 #pragma once
 
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,5 +19,8 @@ struct ProgramResult {
 // top (an empty value unsets a variable), standard input closed.
 ProgramResult RunCorvane(const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment = {});
+
+// Every symbol the shared library defines in its dynamic symbol table (what a loader can find).
+std::set<std::string> ExportedSymbols(const std::filesystem::path& library);
 
 }  // namespace corvane::testing
