@@ -7,6 +7,7 @@
 #include "reader/guard.h"
 #include "reader/host_objects.h"
 #include "reader/messages.h"
+#include "reader/text.h"
 #include "outside/toolkit.h"
 
 namespace corvane {
@@ -24,17 +25,10 @@ std::string UpperAscii(std::string text) {
   return text;
 }
 
-std::string TrimBlanks(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 // A fixed-width text as the toolkit left it, in UTF-8, trimmed of blanks.
 template <std::size_t W>
 std::string TrimmedText(const Record<W>& record) {
-  return TrimBlanks(com::FromCodePage(record.view()));
+  return std::string(TrimBlanks(com::FromCodePage(record.view())));
 }
 
 // Runs one call whose run-time failure must not end OpenResultsFile: the call is skipped.
@@ -197,7 +191,7 @@ std::string CorvaneReader::GetSettingFile(ISettingsReader* Settings, const std::
     ShowError("Cannot find file " + UpperAscii(value));
     return {};
   }
-  return UpperAscii(TrimBlanks(value));
+  return UpperAscii(std::string(TrimBlanks(value)));
 }
 
 // Both close statuses are examined: a unit that failed to close is reported even when the other
