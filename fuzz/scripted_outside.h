@@ -1,0 +1,384 @@
+// The toolkit and the graphics library as the fuzz input scripts them, for driving the reader
+// in-process: every routine of outside::ToolkitTable and outside::GraphicsTable reads what it
+// answers (counts, statuses, record bytes, numbers) from the current FuzzInput.
+//
+// A toolkit routine follows the toolkit's contract and nothing more: it writes at most as many
+// elements into an array as the count passed in (so any read or write past a buffer is the
+// reader's), but the counts it answers are anything: unchanged, smaller, zero, negative, one above
+// the room, above 32767. Each routine's arguments are described by a role string (one letter per
+// argument, a text's width belongs to its text):
+//   i  an argument read only          s  a status (mostly 0)
+//   a  the first in-out count         b  the second in-out count
+//   A  an array sized by count a      B  an array sized by count b
+//   4  four records per entry of a    I  an array of count a, read only
+//   n  a count or number written only x  one value written (a text record, an integer, a real)
+//   6  six integers written
+// A routine without a role string (one added to the binding later) gets the safe general script:
+// one element written through every pointer it is given.
+//
+// Texts come from a vocabulary of the words the reader compares with (MATERIAL, CONNECT, MIXED,
+// Main, B1.S1, ...), from raw input bytes, blanks or zero bytes. When the input runs out every
+// routine answers success, counts unchanged and blank records.
+#pragma once
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "fuzz/fuzz_common.h"
+#include "outside/graphics.h"
+#include "outside/toolkit.h"
+
+namespace corvane::fuzz {
+
+// The input the scripted routines read; set for the length of one fuzz input.
+inline FuzzInput*& Script() {
+  static FuzzInput* script = nullptr;
+  return script;
+}
+inline FuzzInput& In() {
+  static FuzzInput empty(nullptr, 0);
+  return Script() ? *Script() : empty;
+}
+
+inline constexpr std::string_view kWords[] = {
+    "MATERIAL", "HEAT",     "WORK",   "CONNECT", "connect", "HIERARCHY", "Hierarchy", "MIXED",  "TOTAL",
+    "$TOTAL",   "CISOLID",  "NC",     "VAPOR",   "LIQUID",  "Main",      "main",      "B1",     "B1.S1",
+    "B1.B2",    "B1.B2.S3", "S1",     "S2",      "MIX1",    "RADFRAC",   "FLASH2",    "HEATER", "MCOMPR",
+    "PIPE",     "HEATX",    "MUMX",   "MASSFLMX", "MOLEFLOW", "TEMP",    "H2O",       "MEOH",   "-",
+    "A-B-C",    "K",        "kg/sec", "1",       "-5",      "2.5",       "F",         "VSTD",   "MW",
+    "TB",       "CH4O",     "7732-18-5", "\xe9t\xe9", "\xff\xfe"};
+
+// Fills one text record of `width` bytes.
+inline void FillText(char* record, std::size_t width) {
+  FuzzInput& in = In();
+  const std::uint8_t mode = in.Byte();
+  std::memset(record, ' ', width);
+  const auto word = [&] { return kWords[in.Byte() % (sizeof kWords / sizeof kWords[0])]; };
+  switch (mode % 8) {
+    case 1: case 2: case 3: {
+      const std::string_view w = word();
+      std::memcpy(record, w.data(), std::min(w.size(), width));
+      break;
+    }
+    case 4: {  // a word ended by zero bytes
+      const std::string_view w = word();
+      std::memset(record, 0, width);
+      std::memcpy(record, w.data(), std::min(w.size(), width));
+      break;
+    }
+    case 5: {  // raw bytes
+      const std::string_view raw = in.Bytes(width);
+      std::memcpy(record, raw.data(), raw.size());
+      break;
+    }
+    case 6:
+      std::memset(record, 0, width);
+      break;
+    case 7: {  // a word behind a blank, a zero byte inside, the record full to its end
+      const std::string_view w = word();
+      const std::size_t at = std::min<std::size_t>(1, width);
+      std::memcpy(record + at, w.data(), std::min(w.size(), width - at));
+      if (width > 2) record[width / 2] = '\0';
+      if (width > 0) record[width - 1] = static_cast<char>(in.Byte() | 0x21);
+      break;
+    }
+    default:
+      break;  // blanks
+  }
+}
+
+inline double ScriptedReal() {
+  FuzzInput& in = In();
+  const std::uint8_t v = in.Byte();
+  switch (v % 8) {
+    case 1: return 1e35;
+    case 2: return 2.5e35;
+    case 3: return std::nan("");
+    case 4: return (v & 8) ? INFINITY : -INFINITY;
+    case 5: return in.Real();
+    case 6: return -static_cast<double>(v) / 7.0;
+    default: return static_cast<double>(v >> 3) * 0.25;
+  }
+}
+
+inline std::int32_t ScriptedInteger() {
+  FuzzInput& in = In();
+  const std::uint8_t v = in.Byte();
+  switch (v % 4) {
+    case 1: return in.Integral<std::int32_t>();
+    case 2: return -1;
+    case 3: return v >= 128 ? 32768 : 1;
+    default: return v >> 2;
+  }
+}
+
+// A count written only: mostly small, sometimes negative or beyond what 16 bits count.
+inline std::int32_t ScriptedNumber() {
+  const std::uint8_t v = In().Byte();
+  switch (v % 16) {
+    case 10: return -1;
+    case 11: return INT32_MIN;
+    case 12: return 32767;
+    case 13: return 32768;
+    case 14: return 40000;
+    case 15: return 70000;
+    default: return v >> 4;
+  }
+}
+
+// The answer to an in-out count `given`.
+inline std::int32_t ScriptedCount(std::int32_t given) {
+  const std::uint8_t v = In().Byte();
+  const auto plus = [given](long long d) {
+    const long long r = static_cast<long long>(given) + d;
+    return static_cast<std::int32_t>(r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : r);
+  };
+  switch (v % 16) {
+    case 2: return plus(-1);
+    case 3: return 0;
+    case 4: return 1;
+    case 5: return plus(1);
+    case 6: return plus(10);
+    case 7: return -1;
+    case 8: return INT32_MIN;
+    case 9: return 32767;
+    case 10: return 32768;
+    case 11: return 70000;
+    case 12: return INT32_MAX;
+    case 13: return given / 2;
+    case 14: return 2;
+    default: return given;
+  }
+}
+
+inline std::int32_t ScriptedStatus() {
+  const std::uint8_t v = In().Byte();
+  return v < 224 ? 0 : v - 223;
+}
+
+// One argument of a toolkit routine as the interpreter sees it.
+struct Argument {
+  enum Kind { kInteger, kReal, kText, kWidth } kind;
+  void* address;
+  std::int32_t width;  // of a text, once its width argument is seen
+};
+
+template <class T>
+Argument ArgumentOf(T value) {
+  if constexpr (std::is_same_v<T, tk_int*>) return {Argument::kInteger, value, 0};
+  else if constexpr (std::is_same_v<T, double*>) return {Argument::kReal, value, 0};
+  else if constexpr (std::is_same_v<T, char*>) return {Argument::kText, value, 0};
+  else {
+    static_assert(std::is_same_v<T, tk_width>, "a toolkit argument of another type");
+    return {Argument::kWidth, nullptr, value};
+  }
+}
+
+// Writes element `index` (from 0) of the array argument `arg`.
+inline void WriteElement(const Argument& arg, std::size_t index) {
+  switch (arg.kind) {
+    case Argument::kInteger: static_cast<tk_int*>(arg.address)[index] = ScriptedInteger(); break;
+    case Argument::kReal: static_cast<double*>(arg.address)[index] = ScriptedReal(); break;
+    case Argument::kText:
+      FillText(static_cast<char*>(arg.address) + index * static_cast<std::size_t>(arg.width),
+               static_cast<std::size_t>(arg.width));
+      break;
+    case Argument::kWidth: break;
+  }
+}
+
+inline void WriteArray(const Argument& arg, long long elements) {
+  if (!arg.address || elements <= 0) return;
+  for (long long i = 0; i < elements; ++i) WriteElement(arg, static_cast<std::size_t>(i));
+}
+
+// Runs one toolkit routine's script over its arguments.
+inline void Interpret(std::string_view roles, std::vector<Argument> raw) {
+  // Each text takes the width that follows it.
+  std::vector<Argument> args;
+  for (const Argument& arg : raw) {
+    if (arg.kind == Argument::kWidth) {
+      if (!args.empty() && args.back().kind == Argument::kText) args.back().width = arg.width;
+      continue;
+    }
+    args.push_back(arg);
+  }
+  if (roles.empty() || roles.size() != args.size()) {
+    // The general script: one element through every pointer.
+    for (const Argument& arg : args) {
+      if (!arg.address) continue;
+      if (arg.kind == Argument::kInteger) *static_cast<tk_int*>(arg.address) = ScriptedNumber();
+      else WriteElement(arg, 0);
+    }
+    return;
+  }
+  // The rooms are the counts as passed in.
+  std::int32_t room_a = 0, room_b = 0;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    if (roles[k] == 'a' && args[k].address) room_a = *static_cast<tk_int*>(args[k].address);
+    if (roles[k] == 'b' && args[k].address) room_b = *static_cast<tk_int*>(args[k].address);
+  }
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const Argument& arg = args[k];
+    if (!arg.address) continue;
+    switch (roles[k]) {
+      case 'A': WriteArray(arg, room_a); break;
+      case 'B': WriteArray(arg, room_b); break;
+      case '4': WriteArray(arg, 4LL * room_a); break;
+      case 'x': WriteElement(arg, 0); break;
+      case '6': WriteArray(arg, 6); break;
+      case 'n': *static_cast<tk_int*>(arg.address) = ScriptedNumber(); break;
+      case 's': *static_cast<tk_int*>(arg.address) = ScriptedStatus(); break;
+      default: break;  // i, I, and the counts, answered last
+    }
+  }
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    if (!args[k].address) continue;
+    if (roles[k] == 'a') *static_cast<tk_int*>(args[k].address) = ScriptedCount(room_a);
+    if (roles[k] == 'b') *static_cast<tk_int*>(args[k].address) = ScriptedCount(room_b);
+  }
+}
+
+// The role strings of the routines known here, by name.
+inline std::string_view RolesOf(std::string_view routine) {
+  static constexpr struct {
+    std::string_view name, roles;
+  } kRoles[] = {
+      {"TKOPEN", "iiiiiiis"}, {"TKCLFL", "is"},       {"TKINI2", "iiiiiiiisi"}, {"TKCLOS", "iiii"},
+      {"TKINFO", "xxxxx6nnnn"}, {"TKTITL", "x"},      {"TKCOMP", "nn"},         {"TKSIDS", "aAAs"},
+      {"TKBIDS", "aAAs"},     {"TKCIDS", "abAB"},     {"TKALIS", "aIAs"},       {"TKCNTN", "inns"},
+      {"TKCNCT", "iabAABBs"}, {"TKPORT", "iabAAABBBs"}, {"TKSINF", "ixxxns"},   {"TKNSPR", "ins"},
+      {"TKSTRM", "ia4AAAs"},  {"TKSPRP", "iaAAAAAAAAAs"}, {"TKCPRP", "iaAx"},   {"TKCASN", "aIAs"},
+  };
+  for (const auto& entry : kRoles)
+    if (entry.name == routine) return entry.roles;
+  return {};
+}
+
+namespace detail {
+#define CORVANE_FUZZ_ROUTINE_NAME(name, symbol) inline constexpr char k##name[] = symbol;
+CORVANE_TOOLKIT_ROUTINES(CORVANE_FUZZ_ROUTINE_NAME)
+#undef CORVANE_FUZZ_ROUTINE_NAME
+}  // namespace detail
+
+template <class F, const char* Name>
+struct ScriptedRoutine;
+template <class... Args, const char* Name>
+struct ScriptedRoutine<void (*)(Args...), Name> {
+  static void Call(Args... args) { Interpret(RolesOf(Name), {ArgumentOf(args)...}); }
+};
+
+// --- The graphics library -----------------------------------------------------------------------
+
+inline float ScriptedSingle() {
+  FuzzInput& in = In();
+  const std::uint8_t v = in.Byte();
+  switch (v % 8) {
+    case 1: { const std::uint32_t bits = in.Integral<std::uint32_t>(); float f; std::memcpy(&f, &bits, 4); return f; }
+    case 2: return std::nanf("");
+    case 3: return (v & 8) ? INFINITY : -INFINITY;
+    case 4: return 3.4e38f;
+    case 5: return -0.0f;
+    case 6: return -static_cast<float>(v) * 125.0f;
+    default: return static_cast<float>(v >> 3) * 500.0f;
+  }
+}
+
+inline bgr_short ScriptedShort() {
+  const std::uint8_t v = In().Byte();
+  switch (v % 8) {
+    case 4: return -1;
+    case 5: return INT16_MAX;
+    case 6: return INT16_MIN;
+    case 7: return static_cast<bgr_short>(In().Integral<std::uint16_t>());
+    default: return static_cast<bgr_short>(v >> 3);
+  }
+}
+
+// A load status: mostly 0, else one of the library's or any other value.
+inline bgr_short ScriptedGraphicsStatus() {
+  const std::uint8_t v = In().Byte();
+  if (v < 200) return BGR_OK;
+  return static_cast<bgr_short>(v - 200);
+}
+
+inline bgr_short GraphicsGetData(const char*, bgr_int*) { return ScriptedGraphicsStatus(); }
+inline bgr_short GraphicsFreeData() { return BGR_OK; }
+inline bgr_short GraphicsFlowsheetCount() { return ScriptedShort(); }
+inline bgr_short GraphicsGetFlowsheet(bgr_short, BGRFlowsheetRecord* record) {
+  if (!record || In().Byte() >= 230) return 0;
+  FillText(record->name, sizeof record->name);
+  FillText(record->title, sizeof record->title);
+  return 1;
+}
+inline bgr_short GraphicsBlock(const char*, BGRBlockRecord* record) {
+  const bgr_short status = ScriptedGraphicsStatus();
+  if (status != BGR_OK || !record) return status;
+  record->x = ScriptedSingle();
+  record->y = ScriptedSingle();
+  record->scale = ScriptedSingle();
+  record->orientation = ScriptedShort();
+  record->label_x = ScriptedSingle();
+  record->label_y = ScriptedSingle();
+  FillText(record->text, sizeof record->text);
+  FillText(record->icon_name, sizeof record->icon_name);
+  return status;
+}
+inline bgr_short GraphicsIconName(const char*, const char*, char* host_icon_name) {
+  if (host_icon_name) FillText(host_icon_name, BGR_ICON_WIDTH);
+  return BGR_OK;
+}
+inline bgr_short GraphicsStream(const char*, BGRStreamRecord* record) {
+  const bgr_short status = ScriptedGraphicsStatus();
+  if (status != BGR_OK || !record) return status;
+  record->x = ScriptedSingle();
+  record->y = ScriptedSingle();
+  record->segment_count = ScriptedShort();
+  record->line_reference = ScriptedShort();
+  FillText(record->text, sizeof record->text);
+  return status;
+}
+inline bgr_short GraphicsLine(bgr_short, bgr_short, BGRLineRecord* record) {
+  const bgr_short status = ScriptedGraphicsStatus();
+  if (status != BGR_OK || !record) return status;
+  record->x1 = ScriptedSingle();
+  record->y1 = ScriptedSingle();
+  record->x2 = In().Bool() ? record->x1 : ScriptedSingle();
+  record->y2 = In().Bool() ? record->y1 : ScriptedSingle();
+  return status;
+}
+
+// Tables of scripted routines, installed into the process's bindings.
+class ScriptedOutside {
+ public:
+  ScriptedOutside() {
+#define CORVANE_FUZZ_ROUTINE(name, symbol) \
+  toolkit_.name = &ScriptedRoutine<decltype(&::name), detail::k##name>::Call;
+    CORVANE_TOOLKIT_ROUTINES(CORVANE_FUZZ_ROUTINE)
+#undef CORVANE_FUZZ_ROUTINE
+    graphics_.BGRGetData = &GraphicsGetData;
+    graphics_.BGRFreeData = &GraphicsFreeData;
+    graphics_.BGRGetNumberOfFlowsheets = &GraphicsFlowsheetCount;
+    graphics_.BGRGetFlowsheet = &GraphicsGetFlowsheet;
+    graphics_.BGRGetBlockGraphic = &GraphicsBlock;
+    graphics_.BGRGetVQIconName = &GraphicsIconName;
+    graphics_.BGRGetStreamGraphic = &GraphicsStream;
+    graphics_.BGRGetStreamLine = &GraphicsLine;
+    outside::Toolkit().UseTable(toolkit_);
+    outside::Graphics().UseTable(graphics_);
+  }
+  ScriptedOutside(const ScriptedOutside&) = delete;
+  ScriptedOutside& operator=(const ScriptedOutside&) = delete;
+
+ private:
+  outside::ToolkitTable toolkit_;
+  outside::GraphicsTable graphics_;
+};
+
+}  // namespace corvane::fuzz
