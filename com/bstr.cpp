@@ -15,24 +15,90 @@ constexpr std::size_t kMaxLength = std::numeric_limits<Prefix>::max() / sizeof(O
 
 Prefix* PrefixOf(BSTR text) { return reinterpret_cast<Prefix*>(reinterpret_cast<char*>(text) - kPrefixBytes); }
 
+std::size_t BlockBytes(std::size_t length) { return kPrefixBytes + (length + 1) * sizeof(OLECHAR); }
+
+// Writes the prefix of `length` characters and the terminator into `block`; answers the BSTR.
+BSTR Frame(char* block, std::size_t length) {
+  const Prefix prefix = static_cast<Prefix>(length * sizeof(OLECHAR));
+  std::memcpy(block, &prefix, kPrefixBytes);
+  BSTR text = reinterpret_cast<BSTR>(block + kPrefixBytes);
+  text[length] = u'\0';
+  return text;
+}
+
+// A new BSTR of `length` characters (at most kMaxLength) whose text the caller writes; null when
+// out of memory.
+BSTR AllocUnwritten(std::size_t length) {
+  char* block = static_cast<char*>(std::malloc(BlockBytes(length)));
+  return block ? Frame(block, length) : nullptr;
+}
+
+// The number of UTF-16 characters `utf8` converts to; the first `ascii` bytes are known to be ASCII.
+std::size_t Utf16Length(std::string_view utf8, std::size_t ascii) {
+  std::size_t length = ascii;
+  std::size_t pos = ascii;
+  while (pos < utf8.size()) {
+    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+      ++length;
+      ++pos;
+      continue;
+    }
+    const char32_t code = com::detail::DecodeUtf8(utf8, pos);
+    length += code != com::detail::kInvalid && code >= 0x10000 ? 2 : 1;
+  }
+  return length;
+}
+
+// Writes the UTF-16 form of `utf8` (its first `ascii` bytes ASCII) to `out`, which has room for
+// Utf16Length(utf8, ascii) characters.
+void WriteUtf16(std::string_view utf8, std::size_t ascii, char16_t* out) {
+  com::detail::WidenAscii(utf8.data(), ascii, out);
+  out += ascii;
+  std::size_t pos = ascii;
+  while (pos < utf8.size()) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[pos]);
+    if (lead < 0x80) {
+      *out++ = lead;
+      ++pos;
+      continue;
+    }
+    char32_t code = com::detail::DecodeUtf8(utf8, pos);
+    if (code == com::detail::kInvalid) code = com::detail::kReplacement;
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+    } else {
+      *out++ = static_cast<char16_t>(code);
+    }
+  }
+}
+
+// The UTF-16 length of `utf8` with its ASCII prefix, so that a text is scanned once when it is
+// all ASCII (the common case) and decoded twice only when it is not.
+struct Utf16Form {
+  std::size_t ascii;
+  std::size_t length;
+};
+Utf16Form MeasureUtf16(std::string_view utf8) {
+  const std::size_t ascii = com::detail::AsciiPrefix(utf8);
+  return {ascii, ascii == utf8.size() ? ascii : Utf16Length(utf8, ascii)};
+}
+
 }  // namespace
 
 extern "C" {
 
 BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
   if (length > kMaxLength) return nullptr;
+  BSTR result = AllocUnwritten(length);
+  if (!result) return nullptr;
   const std::size_t bytes = std::size_t{length} * sizeof(OLECHAR);
-  char* block = static_cast<char*>(std::malloc(kPrefixBytes + bytes + sizeof(OLECHAR)));
-  if (!block) return nullptr;
-  const Prefix prefix = static_cast<Prefix>(bytes);
-  std::memcpy(block, &prefix, kPrefixBytes);
-  BSTR result = reinterpret_cast<BSTR>(block + kPrefixBytes);
   if (text) {
     std::memcpy(result, text, bytes);
   } else {
     std::memset(result, 0, bytes);
   }
-  result[length] = u'\0';
   return result;
 }
 
@@ -60,33 +126,24 @@ UINT SysStringLen(BSTR text) {
 namespace com {
 
 std::u16string Utf16FromUtf8(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[pos]);
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++pos;
-      continue;
-    }
-    char32_t code = detail::DecodeUtf8(utf8, pos);
-    if (code == detail::kInvalid) code = detail::kReplacement;
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(code));
-    }
-  }
+  const Utf16Form form = MeasureUtf16(utf8);
+  std::u16string out(form.length, u'\0');
+  WriteUtf16(utf8, form.ascii, out.data());
   return out;
 }
 
 std::string Utf8FromUtf16(std::u16string_view utf16) {
   std::string out;
-  out.reserve(utf16.size());
-  for (std::size_t i = 0; i < utf16.size(); ++i) {
+  std::size_t i = 0;
+  while (i < utf16.size() && utf16[i] < 0x80) ++i;
+  if (i == utf16.size()) {
+    out.resize(i);
+    for (std::size_t k = 0; k < i; ++k) out[k] = static_cast<char>(utf16[k]);
+    return out;
+  }
+  out.reserve(utf16.size() + 2 * (utf16.size() - i));
+  out.assign(utf16.begin(), utf16.begin() + static_cast<std::ptrdiff_t>(i));
+  for (; i < utf16.size(); ++i) {
     char32_t code = utf16[i];
     if (code >= 0xD800 && code <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
         utf16[i + 1] <= 0xDFFF) {
@@ -103,11 +160,32 @@ std::string Utf8FromUtf16(std::u16string_view utf16) {
 std::string FromBstr(BSTR text) { return Utf8FromUtf16(BstrView(text)); }
 
 BSTR AllocBstr(std::string_view utf8) {
-  const std::u16string text = Utf16FromUtf8(utf8);
-  if (text.size() > kMaxLength) return nullptr;
-  return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  const Utf16Form form = MeasureUtf16(utf8);
+  if (form.length > kMaxLength) return nullptr;
+  BSTR text = AllocUnwritten(form.length);
+  if (text) WriteUtf16(utf8, form.ascii, text);
+  return text;
 }
 
 Bstr::Bstr(std::string_view utf8) : text_(AllocBstr(utf8)) {}
+
+BSTR BstrBuffer::Set(std::string_view utf8) {
+  const Utf16Form form = MeasureUtf16(utf8);
+  if (form.length > kMaxLength) return nullptr;
+  if (!text_ || form.length > capacity_) {
+    std::size_t room = capacity_ * 2;
+    if (room < form.length) room = form.length;
+    if (room < kFirstCapacity) room = kFirstCapacity;
+    if (room > kMaxLength) room = kMaxLength;
+    char* block = static_cast<char*>(std::malloc(BlockBytes(room)));
+    if (!block) return nullptr;
+    SysFreeString(text_);
+    text_ = Frame(block, 0);
+    capacity_ = room;
+  }
+  BSTR text = Frame(reinterpret_cast<char*>(PrefixOf(text_)), form.length);
+  WriteUtf16(utf8, form.ascii, text);
+  return text;
+}
 
 }  // namespace com

@@ -66,4 +66,38 @@ class Bstr {
 // A new BSTR (owned by the caller) with the UTF-8 text.
 CORVANE_EXPORT BSTR AllocBstr(std::string_view utf8);
 
+// One BSTR rewritten in place for text after text, for a caller that hands many short-lived texts
+// in turn to callees that copy what they keep. It allocates only for a text longer than any it
+// held before; move-only, frees its BSTR on destruction.
+class BstrBuffer {
+ public:
+  BstrBuffer() = default;
+  BstrBuffer(const BstrBuffer&) = delete;
+  BstrBuffer& operator=(const BstrBuffer&) = delete;
+  BstrBuffer(BstrBuffer&& other) noexcept
+      : text_(std::exchange(other.text_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
+  BstrBuffer& operator=(BstrBuffer&& other) noexcept {
+    if (this != &other) {
+      SysFreeString(text_);
+      text_ = std::exchange(other.text_, nullptr);
+      capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+  }
+  ~BstrBuffer() { SysFreeString(text_); }
+
+  // Holds the UTF-8 text (converted as AllocBstr does; the empty text gives an empty, not a null,
+  // BSTR) and answers the BSTR, which stays valid until the next Set or the buffer's end and must
+  // not be freed by anyone else. Null when the text cannot be allocated; what was held is then
+  // still held.
+  CORVANE_EXPORT BSTR Set(std::string_view utf8);
+  // The BSTR last answered by Set (null before the first).
+  BSTR get() const { return text_; }
+
+ private:
+  static constexpr std::size_t kFirstCapacity = 32;
+  BSTR text_ = nullptr;
+  std::size_t capacity_ = 0;  // characters the held block has room for
+};
+
 }  // namespace com

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,25 @@ namespace com::detail {
 
 inline constexpr char32_t kReplacement = U'\uFFFD';
 inline constexpr char32_t kInvalid = 0xFFFFFFFFu;
+
+// The length of the leading run of ASCII bytes (below 0x80) of `text`, read a word at a time.
+inline std::size_t AsciiPrefix(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  const char* p = text.data();
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    if (word & kHighBits) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
+// Widens `count` ASCII bytes into UTF-16 characters of the same code.
+inline void WidenAscii(const char* from, std::size_t count, char16_t* to) {
+  for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<unsigned char>(from[i]);
+}
 
 // Decodes the code point starting at `text[pos]` (pos < text.size()), advances `pos` past it and
 // returns it, or kInvalid after consuming one ill-formed subsequence (at least one byte).

@@ -2,6 +2,7 @@
 // failures, and calling by name.
 #include "com/dispatch.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -327,25 +328,38 @@ bool HasErrorInfo() {
   return true;
 }
 
-HRESULT InvokeByNameChecked(IDispatch* object, std::u16string_view name, WORD flags, std::span<VARIANT> args,
-                            VARIANT* result) {
-  const std::string member = Utf8FromUtf16(name);
+// The DISPID of `name` on `object`, or the failure of the lookup, described.
+HRESULT LookUp(IDispatch* object, std::u16string& name, DISPID* id) {
   if (!object) {
-    SetErrorDescription("", "Cannot call \"" + member + "\": no object");
+    SetErrorDescription("", "Cannot call \"" + Utf8FromUtf16(name) + "\": no object");
     return E_POINTER;
   }
-  std::u16string text(name);
-  LPOLESTR names[] = {text.data()};
-  DISPID id = DISPID_UNKNOWN;
-  if (HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id); FAILED(hr)) {
-    SetErrorDescription("", "The object has no member named \"" + member + "\"");
+  LPOLESTR names[] = {name.data()};
+  *id = DISPID_UNKNOWN;
+  if (HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, id); FAILED(hr)) {
+    SetErrorDescription("", "The object has no member named \"" + Utf8FromUtf16(name) + "\"");
     return hr;
   }
+  return S_OK;
+}
 
-  std::vector<VARIANT> reversed(args.rbegin(), args.rend());  // views: Invoke takes no ownership
+// Arguments up to this many are reversed into DISPPARAMS order on the stack.
+constexpr std::size_t kArgumentsOnStack = 8;
+
+// Invoke of member `id` (named `name`, for the descriptions) with natural-order `args`.
+HRESULT InvokeFound(IDispatch* object, DISPID id, std::u16string_view name, WORD flags, std::span<VARIANT> args,
+                    VARIANT* result) {
+  VARIANT on_stack[kArgumentsOnStack];
+  std::vector<VARIANT> on_heap;
+  VARIANT* reversed = on_stack;
+  if (args.size() > kArgumentsOnStack) {
+    on_heap.resize(args.size());
+    reversed = on_heap.data();
+  }
+  std::reverse_copy(args.begin(), args.end(), reversed);  // views: Invoke takes no ownership
   DISPID put_id = DISPID_PROPERTYPUT;
   const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-  DISPPARAMS params{reversed.data(), put ? &put_id : nullptr, static_cast<UINT>(reversed.size()),
+  DISPPARAMS params{args.empty() ? nullptr : reversed, put ? &put_id : nullptr, static_cast<UINT>(args.size()),
                     put ? 1u : 0u};
   EXCEPINFO excepinfo{};
   UINT argerr = 0;
@@ -356,10 +370,12 @@ HRESULT InvokeByNameChecked(IDispatch* object, std::u16string_view name, WORD fl
     Bstr source = Bstr::Adopt(excepinfo.bstrSource), description = Bstr::Adopt(excepinfo.bstrDescription);
     Bstr help = Bstr::Adopt(excepinfo.bstrHelpFile);
     std::string text_of_failure = description.utf8();
-    if (text_of_failure.empty()) text_of_failure = "\"" + member + "\" failed with " + HexCode(excepinfo.scode);
+    if (text_of_failure.empty())
+      text_of_failure = "\"" + Utf8FromUtf16(name) + "\" failed with " + HexCode(excepinfo.scode);
     SetErrorDescription(source.utf8(), text_of_failure);
   } else if (FAILED(hr) && !HasErrorInfo()) {
-    SetErrorDescription("", "Calling \"" + member + "\" failed: " + RefusalReason(hr, params.cArgs, argerr));
+    SetErrorDescription("", "Calling \"" + Utf8FromUtf16(name) + "\" failed: " +
+                                RefusalReason(hr, params.cArgs, argerr));
   }
   return hr;
 }
@@ -369,7 +385,23 @@ HRESULT InvokeByNameChecked(IDispatch* object, std::u16string_view name, WORD fl
 HRESULT InvokeByName(IDispatch* object, std::u16string_view name, WORD flags, std::span<VARIANT> args,
                      VARIANT* result) {
   try {
-    return InvokeByNameChecked(object, name, flags, args, result);
+    return LateBoundMember(object, name).Invoke(flags, args, result);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+LateBoundMember::LateBoundMember(IDispatch* object, std::u16string_view name) : object_(object), name_(name) {}
+
+HRESULT LateBoundMember::Invoke(WORD flags, std::span<VARIANT> args, VARIANT* result) {
+  try {
+    if (!found_) {
+      if (HRESULT hr = LookUp(object_, name_, &id_); FAILED(hr)) return hr;
+      found_ = true;
+    }
+    return InvokeFound(object_, id_, name_, flags, args, result);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   } catch (...) {

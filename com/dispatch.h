@@ -30,6 +30,9 @@
 //    DISP_E_TYPEMISMATCH with `argerr` set to the argument's position in DISPPARAMS.
 //  - Out-result types: BSTR*, LONG*, SHORT*, FLOAT*, DOUBLE*, VARIANT_BOOL*, VARIANT*, and I** for
 //    any interface I derived from IDispatch (given as VT_DISPATCH; a null result is VT_DISPATCH null).
+//    When Invoke gets no `result`, the member still gets an out-result pointer and what it writes
+//    there is freed, except for a member listed with OptionalResultMethod: that one gets a null
+//    out-result pointer, so it can skip making an answer nobody takes.
 //    VARIANT_BOOL is the same C++ type as SHORT, so Method and Get give it back as VT_I2; BoolMethod
 //    and BoolGet give a VARIANT_BOOL* out-result back as VT_BOOL (-1 or 0).
 //  - An argument passed as com::Variant::Missing() where the member requires one gives
@@ -40,6 +43,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "com/object.h"
@@ -68,6 +72,10 @@ constexpr Member Method(std::u16string_view name, DISPID id, UINT required = kAl
 // A property get (its only parameter is the out-result).
 template <auto Fn>
 constexpr Member Get(std::u16string_view name, DISPID id);
+// Method for a member that accepts a null out-result pointer (it then answers nothing), which it
+// gets when the caller of Invoke passes no `result`. REQUIRES: the member accepts null there.
+template <auto Fn>
+constexpr Member OptionalResultMethod(std::u16string_view name, DISPID id, UINT required = kAllRequired);
 // Method and Get for a member whose out-result is a VARIANT_BOOL*, given back as VT_BOOL.
 template <auto Fn>
 constexpr Member BoolMethod(std::u16string_view name, DISPID id, UINT required = kAllRequired);
@@ -102,6 +110,22 @@ class Dispatchable : public Object<Interface> {
 // description is left as this thread's error description.
 CORVANE_EXPORT HRESULT InvokeByName(IDispatch* object, std::u16string_view name, WORD flags,
                                     std::span<VARIANT> args, VARIANT* result);
+
+// One member of one object called by name again and again: InvokeByName, except that the name is
+// looked up (GetIDsOfNames) on the first call only; a lookup that failed is tried again on the next
+// call. `object` is not owned and must outlive this; `name` is copied (std::bad_alloc).
+class LateBoundMember {
+ public:
+  CORVANE_EXPORT LateBoundMember(IDispatch* object, std::u16string_view name);
+  // As InvokeByName(object, name, flags, args, result), with the same results and descriptions.
+  CORVANE_EXPORT HRESULT Invoke(WORD flags, std::span<VARIANT> args, VARIANT* result);
+
+ private:
+  IDispatch* object_;
+  std::u16string name_;
+  DISPID id_ = 0;
+  bool found_ = false;  // id_ holds the DISPID of name_
+};
 
 }  // namespace com
 

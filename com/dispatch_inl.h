@@ -186,8 +186,9 @@ struct Binder<Fn> {
     return hr;
   }
 
-  // Binds the in-arguments at positions I..., then calls with the out-result, if any, last.
-  template <bool WithResult, bool AsBool, std::size_t... I>
+  // Binds the in-arguments at positions I..., then calls with the out-result, if any, last (null
+  // when OptionalResult and Invoke was given no `result`).
+  template <bool WithResult, bool AsBool, bool OptionalResult, std::size_t... I>
   static HRESULT Call(void* self, [[maybe_unused]] const DISPPARAMS& params, [[maybe_unused]] VARIANT* result,
                       [[maybe_unused]] UINT* argerr, std::index_sequence<I...>) {
     [[maybe_unused]] std::tuple<InArg<std::remove_cv_t<Param<I>>>...> in;
@@ -197,7 +198,7 @@ struct Binder<Fn> {
     C* object = static_cast<C*>(self);
     if constexpr (WithResult) {
       OutArg<Param<kParameters - 1>, AsBool> out;
-      hr = (object->*Fn)(std::get<I>(in).Get()..., out.Ptr());
+      hr = (object->*Fn)(std::get<I>(in).Get()..., OptionalResult && !result ? nullptr : out.Ptr());
       if (SUCCEEDED(hr)) out.Store(result);
     } else {
       hr = (object->*Fn)(std::get<I>(in).Get()...);
@@ -205,16 +206,17 @@ struct Binder<Fn> {
     return hr;
   }
 
-  template <bool AsBool>
+  template <bool AsBool, bool OptionalResult>
   static HRESULT CallWithResult(void* self, const DISPPARAMS& params, VARIANT* result, UINT* argerr) {
-    return Call<true, AsBool>(self, params, result, argerr, std::make_index_sequence<kParameters - 1>{});
+    return Call<true, AsBool, OptionalResult>(self, params, result, argerr,
+                                              std::make_index_sequence<kParameters - 1>{});
   }
   static HRESULT CallPut(void* self, const DISPPARAMS& params, VARIANT* result, UINT* argerr) {
-    return Call<false, false>(self, params, result, argerr, std::make_index_sequence<kParameters>{});
+    return Call<false, false, false>(self, params, result, argerr, std::make_index_sequence<kParameters>{});
   }
 };
 
-template <auto Fn, WORD Kind, bool AsBool>
+template <auto Fn, WORD Kind, bool AsBool, bool OptionalResult = false>
 constexpr Member MakeResultMember(std::u16string_view name, DISPID id, UINT required) {
   using B = Binder<Fn>;
   static_assert(B::kParameters >= 1, "the last parameter of a method or property get is its out-result");
@@ -225,7 +227,7 @@ constexpr Member MakeResultMember(std::u16string_view name, DISPID id, UINT requ
   constexpr UINT arity = static_cast<UINT>(B::kParameters - 1);
   if (required != kAllRequired && required > arity) throw "more required arguments than the member takes";
   return Member{name, id, Kind, required == kAllRequired ? arity : required, arity,
-                &B::template CallWithResult<AsBool>};
+                &B::template CallWithResult<AsBool, OptionalResult>};
 }
 
 }  // namespace detail
@@ -233,6 +235,11 @@ constexpr Member MakeResultMember(std::u16string_view name, DISPID id, UINT requ
 template <auto Fn>
 constexpr Member Method(std::u16string_view name, DISPID id, UINT required) {
   return detail::MakeResultMember<Fn, DISPATCH_METHOD, false>(name, id, required);
+}
+
+template <auto Fn>
+constexpr Member OptionalResultMethod(std::u16string_view name, DISPID id, UINT required) {
+  return detail::MakeResultMember<Fn, DISPATCH_METHOD, false, true>(name, id, required);
 }
 
 template <auto Fn>

@@ -48,8 +48,14 @@ class HashIndex {
   std::size_t used_ = 0;
 };
 
+// The 128-bit product of two words folded to 64 bits: the mixing step of the hashes here.
+inline std::uint64_t FoldProduct(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
 // A 64-bit hash of UTF-16 text, continuing from `seed`; the text's length takes part, so
-// hashing texts one after another separates them.
+// hashing texts one after another separates them. Sixteen bytes a step, for short texts most.
 std::uint64_t HashText(std::u16string_view text, std::uint64_t seed) noexcept;
 
 }  // namespace host::detail

@@ -13,7 +13,7 @@ namespace host::detail {
 
 // Add of every result set: adds the four texts (a null BSTR is the empty text, so omitted units
 // and component store empty texts) and, when `item` is not null, answers the entry added or the
-// equal entry already held. E_OUTOFMEMORY when the set cannot take the entry; the set is then
+// equal entry already held; a null `item` makes no item object. E_OUTOFMEMORY when the set cannot take the entry; the set is then
 // unchanged.
 HRESULT AddEntry(const std::shared_ptr<ResultStore>& store, BSTR name, BSTR value, BSTR units, BSTR component,
                  IStreamResultItem** item, std::string_view source) noexcept;

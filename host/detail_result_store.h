@@ -6,17 +6,21 @@
 //  - A lookup by name gives the latest entry of that name whose component is empty if there is
 //    one, else the latest entry of that name.
 //  - Texts are compared exactly. Both the repeat test and the lookup go through hash indexes, so
-//    Add and FindByName take constant time on average; texts are kept in one growing buffer, so
-//    an Add allocates only when a buffer grows.
+//    Add and FindByName take constant time on average. The four texts of an entry are copied once,
+//    side by side, into chunks that never move, and hashed there in one pass; entries are kept in
+//    blocks that never move either. So an Add allocates only when a chunk, a block or an index is
+//    full, and growing copies no text.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "host/detail_hash_index.h"
+#include "host/detail_text_chunks.h"
 
 namespace host::detail {
 
@@ -30,35 +34,42 @@ class ResultStore {
   static constexpr std::size_t kMaxEntries = 0x7FFFFFFF;
 
   // Adds the entry unless an equal one is held; returns the 0-based index of the entry added or
-  // held. Throws std::bad_alloc, or std::length_error when the set is full; the store is then
-  // unchanged. The texts are copied.
+  // held. Throws std::bad_alloc, or std::length_error when the set is full or a text is longer
+  // than 2^32 - 1 characters; the store is then unchanged. The texts are copied.
   std::size_t Add(const EntryTexts& texts);
 
-  std::size_t Count() const { return entries_.size(); }
+  std::size_t Count() const { return count_; }
 
-  // The texts of entry `index`. REQUIRES: index < Count(). The views stay valid until the next Add.
+  // The texts of entry `index`. REQUIRES: index < Count(). The views stay valid as long as the
+  // store.
   EntryTexts At(std::size_t index) const;
 
   // The index of the entry the name stands for (see above), or nothing when no entry has it.
   std::optional<std::size_t> FindByName(std::u16string_view name) const;
 
  private:
+  static constexpr int kParts = 4;  // name, value, units, component
   struct Entry {
-    std::size_t start;          // of the name in text_; value, units and component follow
-    std::uint32_t length[4];    // of name, value, units, component
+    const char16_t* text;              // name, value, units, component, one after the other
+    std::uint32_t length[kParts];
   };
   // The latest entry of one name, and the latest of that name with an empty component.
   struct NameRecord {
     std::uint32_t latest;
     std::uint32_t latest_blank;  // HashIndex::kNone when there is none
   };
+  static constexpr std::size_t kEntriesPerBlock = 1024;
 
+  const Entry& EntryAt(std::size_t index) const {
+    return blocks_[index / kEntriesPerBlock][index % kEntriesPerBlock];
+  }
   std::u16string_view NameOf(std::uint32_t entry) const;
-  std::uint32_t FindRepeat(const EntryTexts& texts, std::uint64_t hash) const;
-  std::uint32_t FindName(std::u16string_view name, std::uint64_t hash) const;
+  // Makes room for one more entry, so that appending it cannot fail.
+  void ReserveEntry();
 
-  std::vector<char16_t> text_;
-  std::vector<Entry> entries_;
+  TextChunks text_;
+  std::vector<std::unique_ptr<Entry[]>> blocks_;  // kEntriesPerBlock entries each
+  std::size_t count_ = 0;
   std::vector<NameRecord> names_;
   HashIndex repeats_;  // entry ids by the hash of all four texts
   HashIndex by_name_;  // name-record ids by the hash of the name

@@ -15,7 +15,7 @@ constexpr std::string_view kStreamSource = "VQMapperUtils.StreamResultSet";
 constexpr com::Member kStreamMembers[] = {
     com::Get<&IStreamResultSet::get_StreamID>(u"StreamID", 1),
     com::Put<&IStreamResultSet::put_StreamID>(u"StreamID", 1),
-    com::Method<&IStreamResultSet::Add>(u"Add", 2, /*required=*/2),
+    com::OptionalResultMethod<&IStreamResultSet::Add>(u"Add", 2, /*required=*/2),
     com::Get<&IStreamResultSet::get_Items>(u"Items", 3),
 };
 
@@ -40,7 +40,7 @@ constexpr com::Member kBlockMembers[] = {
     com::Put<&IBlockResultSet::put_SubID>(u"SubID", 2),
     com::Get<&IBlockResultSet::get_BlockType>(u"BlockType", 3),
     com::Put<&IBlockResultSet::put_BlockType>(u"BlockType", 3),
-    com::Method<&IBlockResultSet::Add>(u"Add", 4, /*required=*/2),
+    com::OptionalResultMethod<&IBlockResultSet::Add>(u"Add", 4, /*required=*/2),
     com::Get<&IBlockResultSet::get_Items>(u"Items", 5),
 };
 
@@ -63,7 +63,7 @@ class BlockResultSet final : public ResultSet<IBlockResultSet> {
 
 constexpr std::string_view kComponentSource = "VQMapperUtils.ComponentResultSet";
 constexpr com::Member kComponentMembers[] = {
-    com::Method<&IComponentResultSet::Add>(u"Add", 1, /*required=*/2),
+    com::OptionalResultMethod<&IComponentResultSet::Add>(u"Add", 1, /*required=*/2),
     com::Get<&IComponentResultSet::get_Items>(u"Items", 2),
 };
 

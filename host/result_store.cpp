@@ -1,5 +1,6 @@
 #include "host/detail_result_store.h"
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -7,33 +8,31 @@ namespace host::detail {
 
 namespace {
 
-constexpr std::uint64_t kSeed = 0x2545F4914F6CDD1Dull;
+constexpr std::uint64_t kNameSeed = 0x2545F4914F6CDD1Dull;
+constexpr std::uint64_t kEntrySeed = 0x9E3779B97F4A7C15ull;
 
-std::uint64_t NameHash(std::u16string_view name) { return HashText(name, kSeed); }
+std::uint64_t NameHash(std::u16string_view name) { return HashText(name, kNameSeed); }
 
-std::uint64_t EntryHash(const EntryTexts& t, std::uint64_t name_hash) {
-  return HashText(t.component, HashText(t.units, HashText(t.value, name_hash)));
+// The hash of the four texts of an entry held side by side (`total` characters at `text`); the
+// lengths take part, so the same characters split differently hash apart.
+std::uint64_t EntryHash(const char16_t* text, const std::uint32_t (&length)[4], std::size_t total) {
+  const std::uint64_t first = std::uint64_t{length[0]} | std::uint64_t{length[1]} << 32;
+  const std::uint64_t second = std::uint64_t{length[2]} | std::uint64_t{length[3]} << 32;
+  return HashText({text, total}, FoldProduct(first ^ kEntrySeed, second ^ kNameSeed));
 }
 
-bool Equal(const EntryTexts& a, const EntryTexts& b) {
-  return a.name == b.name && a.value == b.value && a.units == b.units && a.component == b.component;
-}
-
-// Grows `v` geometrically so that `more` elements fit without a reallocation on append.
+// Grows `v` geometrically so that one more element fits without a reallocation on append.
 template <class T>
-void ReserveFor(std::vector<T>& v, std::size_t more) {
-  if (v.capacity() - v.size() >= more) return;
-  if (more > v.max_size() - v.size()) throw std::length_error("The result set's texts are too long");
-  std::size_t wanted = v.size() + more;
-  std::size_t doubled = v.capacity() > v.max_size() / 2 ? v.max_size() : v.capacity() * 2;
-  v.reserve(wanted > doubled ? wanted : doubled);
+void ReserveOneMore(std::vector<T>& v) {
+  if (v.size() < v.capacity()) return;
+  v.reserve(v.empty() ? 16 : 2 * v.size());
 }
 
 }  // namespace
 
 EntryTexts ResultStore::At(std::size_t index) const {
-  const Entry& e = entries_[index];
-  const char16_t* p = text_.data() + e.start;
+  const Entry& e = EntryAt(index);
+  const char16_t* p = e.text;
   EntryTexts t;
   t.name = {p, e.length[0]};
   p += e.length[0];
@@ -46,50 +45,63 @@ EntryTexts ResultStore::At(std::size_t index) const {
 }
 
 std::u16string_view ResultStore::NameOf(std::uint32_t entry) const {
-  const Entry& e = entries_[entry];
-  return {text_.data() + e.start, e.length[0]};
+  const Entry& e = EntryAt(entry);
+  return {e.text, e.length[0]};
 }
 
-std::uint32_t ResultStore::FindRepeat(const EntryTexts& texts, std::uint64_t hash) const {
-  return repeats_.Find(hash, [&](std::uint32_t id) { return Equal(At(id), texts); });
-}
-
-std::uint32_t ResultStore::FindName(std::u16string_view name, std::uint64_t hash) const {
-  return by_name_.Find(hash, [&](std::uint32_t id) { return NameOf(names_[id].latest) == name; });
+void ResultStore::ReserveEntry() {
+  if (count_ < blocks_.size() * kEntriesPerBlock) return;
+  ReserveOneMore(blocks_);
+  blocks_.emplace_back(new Entry[kEntriesPerBlock]);
 }
 
 std::size_t ResultStore::Add(const EntryTexts& texts) {
-  const std::uint64_t name_hash = NameHash(texts.name);
-  const std::uint64_t entry_hash = EntryHash(texts, name_hash);
-  const std::uint32_t held = FindRepeat(texts, entry_hash);
+  const std::u16string_view parts[kParts] = {texts.name, texts.value, texts.units, texts.component};
+  Entry entry{nullptr, {}};
+  std::size_t total = 0;
+  for (int i = 0; i < kParts; ++i) {
+    if (parts[i].size() > std::numeric_limits<std::uint32_t>::max())
+      throw std::length_error("A text of the entry is too long");
+    entry.length[i] = static_cast<std::uint32_t>(parts[i].size());
+    total += parts[i].size();
+  }
+
+  // The texts go side by side into reserved room, where they are hashed and compared in one
+  // piece; the room is taken only when the entry is added.
+  char16_t* at = text_.Reserve(total);
+  char16_t* write = at;
+  for (std::u16string_view part : parts) {
+    if (part.empty()) continue;
+    std::memcpy(write, part.data(), part.size() * sizeof(char16_t));
+    write += part.size();
+  }
+  entry.text = at;
+  const std::uint64_t entry_hash = EntryHash(at, entry.length, total);
+  const std::uint32_t held = repeats_.Find(entry_hash, [&](std::uint32_t id) {
+    const Entry& e = EntryAt(id);
+    return std::memcmp(e.length, entry.length, sizeof entry.length) == 0 &&
+           (total == 0 || std::memcmp(e.text, at, total * sizeof(char16_t)) == 0);
+  });
   if (held != HashIndex::kNone) return held;
 
-  if (entries_.size() >= kMaxEntries) throw std::length_error("The result set is full");
-  const std::u16string_view parts[4] = {texts.name, texts.value, texts.units, texts.component};
-  std::size_t total = 0;
-  for (std::u16string_view part : parts) {
-    if (part.size() > std::numeric_limits<std::uint32_t>::max())
-      throw std::length_error("A text of the entry is too long");
-    total += part.size();
-  }
-  const std::uint32_t name_record = FindName(texts.name, name_hash);
+  if (count_ >= kMaxEntries) throw std::length_error("The result set is full");
+  const std::u16string_view name{at, entry.length[0]};
+  const std::uint64_t name_hash = NameHash(name);
+  const std::uint32_t name_record =
+      by_name_.Find(name_hash, [&](std::uint32_t id) { return NameOf(names_[id].latest) == name; });
 
   // Everything that can fail happens before the first change, so a failed Add changes nothing.
-  ReserveFor(text_, total);
-  ReserveFor(entries_, 1);
+  ReserveEntry();
   repeats_.ReserveOneMore();
   if (name_record == HashIndex::kNone) {
-    ReserveFor(names_, 1);
+    ReserveOneMore(names_);
     by_name_.ReserveOneMore();
   }
 
-  const auto id = static_cast<std::uint32_t>(entries_.size());
-  Entry entry{text_.size(), {}};
-  for (int i = 0; i < 4; ++i) {
-    entry.length[i] = static_cast<std::uint32_t>(parts[i].size());
-    text_.insert(text_.end(), parts[i].begin(), parts[i].end());
-  }
-  entries_.push_back(entry);
+  text_.Commit(total);
+  const auto id = static_cast<std::uint32_t>(count_);
+  blocks_[count_ / kEntriesPerBlock][count_ % kEntriesPerBlock] = entry;
+  ++count_;
   repeats_.Insert(entry_hash, id);
 
   const bool blank = texts.component.empty();
@@ -105,7 +117,8 @@ std::size_t ResultStore::Add(const EntryTexts& texts) {
 }
 
 std::optional<std::size_t> ResultStore::FindByName(std::u16string_view name) const {
-  const std::uint32_t record = FindName(name, NameHash(name));
+  const std::uint32_t record =
+      by_name_.Find(NameHash(name), [&](std::uint32_t id) { return NameOf(names_[id].latest) == name; });
   if (record == HashIndex::kNone) return std::nullopt;
   const NameRecord& r = names_[record];
   return r.latest_blank != HashIndex::kNone ? r.latest_blank : r.latest;

@@ -94,7 +94,8 @@ class IResultItems : public IDispatch {
 
 // The Add of every result set: `units` and `component` may be omitted (null). Every entry is kept
 // in insertion order, except one whose four texts all equal an entry already held: that adds
-// nothing and answers the entry held.
+// nothing and answers the entry held. `item` may be null when the caller wants no answer; no item
+// is made then (late-bound, the same when Invoke is given no result).
 #define CORVANE_RESULT_SET_MEMBERS                                                   \
   virtual HRESULT Add(BSTR name, BSTR value, BSTR units, BSTR component,            \
                       IStreamResultItem** item) = 0;                                 \

@@ -5,9 +5,13 @@
 namespace corvane {
 
 namespace {
+// A late-bound "Add" through `add`; no result is asked for, so the host makes no item to drop.
+void AddLateBound(com::LateBoundMember& add, std::span<VARIANT> args) {
+  CheckHost(add.Invoke(DISPATCH_METHOD, args, nullptr), "Add");
+}
 void AddLateBound(IDispatch* set, std::span<VARIANT> args) {
-  com::Variant result;
-  CheckHost(com::InvokeByName(set, u"Add", DISPATCH_METHOD, args, result.out()), "Add");
+  com::LateBoundMember add(set, u"Add");
+  AddLateBound(add, args);
 }
 }  // namespace
 
@@ -31,15 +35,27 @@ void AddByName(IDispatch* set, std::string_view name, std::string_view value, st
   AddLateBound(set, raw);
 }
 
-void AddByName(IDispatch* set, BSTR name, BSTR value, BSTR units, BSTR component) {
-  // Views of the caller's BSTRs: Invoke takes no ownership, so nothing here is cleared.
+namespace {
+// Views of the caller's BSTRs as arguments: Invoke takes no ownership, so nothing is cleared.
+std::array<VARIANT, 4> TextArguments(BSTR name, BSTR value, BSTR units, BSTR component) {
   std::array<VARIANT, 4> raw{};
-  BSTR texts[4] = {name, value, units, component};
+  const BSTR texts[4] = {name, value, units, component};
   for (std::size_t i = 0; i < raw.size(); ++i) {
     raw[i].vt = VT_BSTR;
     raw[i].bstrVal = texts[i];
   }
+  return raw;
+}
+}  // namespace
+
+void AddByName(IDispatch* set, BSTR name, BSTR value, BSTR units, BSTR component) {
+  std::array<VARIANT, 4> raw = TextArguments(name, value, units, component);
   AddLateBound(set, raw);
+}
+
+void LateBoundAdd::operator()(BSTR name, BSTR value, BSTR units, BSTR component) {
+  std::array<VARIANT, 4> raw = TextArguments(name, value, units, component);
+  AddLateBound(add_, raw);
 }
 
 }  // namespace corvane

@@ -97,14 +97,14 @@ void AddBaseValues(StreamWalk& walk, LONG count) {
         if (key == "MASSFLMX_CISOLID" || key == "MOLEFLMX_CISOLID")
           walk.Rule.Run([&] { MergeSolidFlow(set, property, value_text, units_text); });
         if (key == "MWMX_CISOLID") walk.Rule.Run([&] { BlankMixedWeight(set, property); });
-        com::Bstr component_text(component);
+        BSTR component_text = HoldText(walk.Component, component);
         walk.Rule.Run([&] {
-          com::Bstr key_text(key), value(value_text), units_of_value(units_text);
-          AddEntry(set, key_text.get(), value.get(), units_of_value.get(), component_text.get());
+          AddEntry(set, HoldText(walk.Key, key), HoldText(walk.Value, value_text), HoldText(walk.Units, units_text),
+                   component_text);
         });
         if (!component.empty()) {
           if (substream == "MIXED") substream.clear();
-          walk.Rule.Run([&] { walk.Refs.Add(substream, component_text.get()); });
+          walk.Rule.Run([&] { walk.Refs.Add(substream, component_text); });
         }
       });
     }

@@ -87,12 +87,12 @@ void AddPropertySetValues(StreamWalk& walk, LONG count) {
         }
 
         walk.Rule.StartIgnoring();
-        com::Bstr component_text(component);
+        BSTR component_text = HoldText(walk.Component, component);
         walk.Rule.Run([&] {
-          com::Bstr key_text(key), value(value_text), units_of_value(units_text);
-          AddEntry(set, key_text.get(), value.get(), units_of_value.get(), component_text.get());
+          AddEntry(set, HoldText(walk.Key, key), HoldText(walk.Value, value_text), HoldText(walk.Units, units_text),
+                   component_text);
         });
-        if (!component.empty()) walk.Rule.Run([&] { walk.Refs.Add(phase, component_text.get()); });
+        if (!component.empty()) walk.Rule.Run([&] { walk.Refs.Add(phase, component_text); });
       });
     }
   });

@@ -1,7 +1,5 @@
 #include "streams/result_name.h"
 
-#include "reader/host_objects.h"
-
 namespace corvane {
 
 namespace {
@@ -49,20 +47,30 @@ std::string PhaseComponentPrefix(std::string_view Phase) {
 
 void AddPhaseComponentRefs(IDispatch* ResultSet, std::string_view Phase, std::string_view ComponentID) {
   com::Bstr component(ComponentID);
-  PhaseComponentRefs(ResultSet).Add(std::string(Phase), component.get());
+  PhaseComponentRefs(ResultSet).Add(Phase, component.get());
 }
 
 PhaseComponentRefs::PhaseComponentRefs(IDispatch* ResultSet)
-    : set_(ResultSet), ref_units_("!RefName"), db_units_("!DbName") {}
+    : add_(ResultSet), ref_units_("!RefName"), db_units_("!DbName") {}
 
-void PhaseComponentRefs::Add(const std::string& Phase, BSTR ComponentID) {
-  auto found = names_.find(Phase);
-  if (found == names_.end()) {
-    std::string prefix = PhaseComponentPrefix(Phase);
-    found = names_.emplace(Phase, MarkerNames{com::Bstr(prefix + "RefName"), com::Bstr(prefix + "DbName")}).first;
+const PhaseComponentRefs::MarkerNames& PhaseComponentRefs::NamesOf(std::string_view Phase) {
+  if (last_ < names_.size() && names_[last_].phase == Phase) return names_[last_];
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (names_[i].phase == Phase) {
+      last_ = i;
+      return names_[i];
+    }
   }
-  AddByName(set_, found->second.ref_name.get(), ComponentID, ref_units_.get(), ComponentID);
-  AddByName(set_, found->second.db_name.get(), nullptr, db_units_.get(), ComponentID);
+  std::string prefix = PhaseComponentPrefix(Phase);
+  names_.push_back(MarkerNames{std::string(Phase), com::Bstr(prefix + "RefName"), com::Bstr(prefix + "DbName")});
+  last_ = names_.size() - 1;
+  return names_.back();
+}
+
+void PhaseComponentRefs::Add(std::string_view Phase, BSTR ComponentID) {
+  const MarkerNames& names = NamesOf(Phase);
+  add_(names.ref_name.get(), ComponentID, ref_units_.get(), ComponentID);
+  add_(names.db_name.get(), nullptr, db_units_.get(), ComponentID);
 }
 
 }  // namespace corvane

@@ -6,11 +6,13 @@
 // two marker entries of AddPhaseComponentRefs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "com/com.h"
+#include "reader/host_objects.h"
 
 namespace corvane {
 
@@ -36,22 +38,28 @@ std::string PhaseComponentPrefix(std::string_view Phase);
 // fails the second is not made.
 void AddPhaseComponentRefs(IDispatch* ResultSet, std::string_view Phase, std::string_view ComponentID);
 
-// AddPhaseComponentRefs for the many values of one set: the same two late-bound Adds, with the
-// marker names of each phase and the marker units converted once. `ResultSet` must outlive it.
+// AddPhaseComponentRefs for the many values of one set: the same two late-bound Adds, with "Add"
+// looked up once, the marker names of each phase and the marker units converted once.
+// `ResultSet` must outlive it.
 class PhaseComponentRefs {
  public:
   explicit PhaseComponentRefs(IDispatch* ResultSet);
 
   // The pair of `ComponentID` (held by the caller) in `Phase`. Failures as AddPhaseComponentRefs.
-  void Add(const std::string& Phase, BSTR ComponentID);
+  void Add(std::string_view Phase, BSTR ComponentID);
 
  private:
   struct MarkerNames {
+    std::string phase;  // as given
     com::Bstr ref_name, db_name;
   };
-  IDispatch* set_;
+  const MarkerNames& NamesOf(std::string_view Phase);
+
+  LateBoundAdd add_;
   com::Bstr ref_units_, db_units_;
-  std::unordered_map<std::string, MarkerNames> names_;  // by phase text as given
+  // A stream has a handful of phases: a short list, searched from the one used last.
+  std::vector<MarkerNames> names_;
+  std::size_t last_ = 0;
 };
 
 }  // namespace corvane

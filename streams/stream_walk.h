@@ -24,6 +24,9 @@ struct StreamWalk {
   Record<256> StreamID;               // the stream ID, blank-padded, handed to every routine
   DOUBLE MissingThreshold = 1e35;     // a value at or above it is absent
   StreamFailureRule Rule;
+  // The texts of the entry being added, as BSTRs reused from value to value; the component is
+  // also the one of the entry's marker entries.
+  com::BstrBuffer Key, Value, Units, Component;
   // The last mixture viscosity of the vapour and of the liquid phase seen, each with its units.
   std::string VapourViscosity, VapourViscosityUnits;
   std::string LiquidViscosity, LiquidViscosityUnits;
