@@ -46,14 +46,14 @@ std::string FailedToRetrieve(const std::string& run) {
          "\r\nPlease verify that this file contains converged results.\n";
 }
 
-// The sample cut just after every "{", "[" and "," of its root object and of its top-level lists
-// (each member and each list entry), and inside a text, a number and before the last brace.
-std::vector<std::pair<std::string, std::string>> Truncations(const std::string& sample) {
+// `text` cut just after every "{", "[" and "," down to `max_depth` levels of nesting (each member
+// and each list entry down there), inside its first text, before a number and before its last brace.
+std::vector<std::pair<std::string, std::string>> Truncations(const std::string& text, int max_depth) {
   std::vector<std::pair<std::string, std::string>> cuts;
   int depth = 0;
   bool in_text = false, escaped = false;
-  for (std::size_t i = 0; i < sample.size(); ++i) {
-    const char c = sample[i];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (in_text) {
       if (escaped) escaped = false;
       else if (c == '\\') escaped = true;
@@ -64,18 +64,20 @@ std::vector<std::pair<std::string, std::string>> Truncations(const std::string& 
       in_text = true;
     } else if (c == '{' || c == '[') {
       ++depth;
-      if (depth <= 2) cuts.emplace_back("cut after byte " + std::to_string(i), sample.substr(0, i + 1));
+      if (depth <= max_depth) cuts.emplace_back("cut after byte " + std::to_string(i), text.substr(0, i + 1));
     } else if (c == '}' || c == ']') {
       --depth;
-    } else if (c == ',' && depth <= 2) {
-      cuts.emplace_back("cut after byte " + std::to_string(i), sample.substr(0, i + 1));
+    } else if (c == ',' && depth <= max_depth) {
+      cuts.emplace_back("cut after byte " + std::to_string(i), text.substr(0, i + 1));
     }
   }
-  const std::size_t text = sample.find("\"MEOH1\"");
-  cuts.emplace_back("cut inside a text", sample.substr(0, text + 3));
-  const std::size_t number = sample.find("380");
-  cuts.emplace_back("cut inside a number", sample.substr(0, number + 2));
-  cuts.emplace_back("the last brace missing", sample.substr(0, sample.rfind('}')));
+  cuts.emplace_back("cut inside a text", text.substr(0, text.find('"', text.find(':')) + 3));
+  std::size_t digits = 0;
+  while (digits + 1 < text.size() && !(std::isdigit(static_cast<unsigned char>(text[digits])) &&
+                                       std::isdigit(static_cast<unsigned char>(text[digits + 1]))))
+    ++digits;
+  cuts.emplace_back("cut inside a number", text.substr(0, digits + 1));
+  cuts.emplace_back("the last brace missing", text.substr(0, text.rfind('}')));
   return cuts;
 }
 
@@ -152,7 +154,7 @@ TEST_F(HostileInputTest, BadRunsAreRefusedWithTheComponentsMessage) {
       {"a raw control character", "{\"format\": \"corvane-summary\", \"version\": 1, \"run\": {\"name\": \"A\x01\"}}"},
       {"more after the object", sample_ + "{}"},
   };
-  for (auto& cut : Truncations(sample_)) cases.push_back(std::move(cut));
+  for (auto& cut : Truncations(sample_, 3)) cases.push_back(std::move(cut));
   for (const auto& [name, content] : cases) {
     SCOPED_TRACE(name);
     const std::string run = Write("bad.sum.json", content).string();
@@ -260,7 +262,7 @@ TEST_F(HostileInputTest, BadDrawingsAreReportedAndTheRunIsStillImported) {
     std::string content;  // "<missing>" for no file, "<folder>" for a folder
     int status;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"missing", "<missing>", 11},
       {"a folder", "<folder>", 11},
       {"empty", "", 12},
@@ -280,6 +282,7 @@ TEST_F(HostileInputTest, BadDrawingsAreReportedAndTheRunIsStillImported) {
       {"an orientation beyond 16 bits", head + "\"blocks\": [{\"id\": \"B\", \"type\": \"MIXER\", \"x\": 1, \"y\": 2, "
                                                "\"orientation\": 40000}]}]}", 18},
   };
+  for (auto& [name, content] : Truncations(drawing_, 4)) cases.push_back({name, content, 12});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path drawing = env_.Folder() / "bad.drawing.json";
