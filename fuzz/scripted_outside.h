@@ -24,6 +24,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -267,6 +269,12 @@ CORVANE_TOOLKIT_ROUTINES(CORVANE_FUZZ_ROUTINE_NAME)
 #undef CORVANE_FUZZ_ROUTINE_NAME
 }  // namespace detail
 
+// The number of arguments a role string describes: every pointer (a width is no argument of its own).
+template <class... Args>
+constexpr std::size_t DescribedArguments(void (*)(Args...)) {
+  return (std::size_t{0} + ... + std::size_t{std::is_pointer_v<Args>});
+}
+
 template <class F, const char* Name>
 struct ScriptedRoutine;
 template <class... Args, const char* Name>
@@ -358,8 +366,12 @@ inline bgr_short GraphicsLine(bgr_short, bgr_short, BGRLineRecord* record) {
 class ScriptedOutside {
  public:
   ScriptedOutside() {
-#define CORVANE_FUZZ_ROUTINE(name, symbol) \
-  toolkit_.name = &ScriptedRoutine<decltype(&::name), detail::k##name>::Call;
+#define CORVANE_FUZZ_ROUTINE(name, symbol)                                                  \
+  toolkit_.name = &ScriptedRoutine<decltype(&::name), detail::k##name>::Call;               \
+  if (!RolesOf(symbol).empty() && RolesOf(symbol).size() != DescribedArguments(&::name)) { \
+    std::fprintf(stderr, "the role string of %s does not match its arguments\n", symbol);  \
+    std::abort();                                                                           \
+  }
     CORVANE_TOOLKIT_ROUTINES(CORVANE_FUZZ_ROUTINE)
 #undef CORVANE_FUZZ_ROUTINE
     graphics_.BGRGetData = &GraphicsGetData;
