@@ -170,22 +170,36 @@ BSTR AllocBstr(std::string_view utf8) {
 Bstr::Bstr(std::string_view utf8) : text_(AllocBstr(utf8)) {}
 
 BSTR BstrBuffer::Set(std::string_view utf8) {
-  const Utf16Form form = MeasureUtf16(utf8);
-  if (form.length > kMaxLength) return nullptr;
-  if (!text_ || form.length > capacity_) {
-    std::size_t room = capacity_ * 2;
-    if (room < form.length) room = form.length;
-    if (room < kFirstCapacity) room = kFirstCapacity;
-    if (room > kMaxLength) room = kMaxLength;
-    char* block = static_cast<char*>(std::malloc(BlockBytes(room)));
+  // Every byte of UTF-8 gives at most one UTF-16 character, so room for as many characters as
+  // bytes always suffices, and the text is converted in one pass without measuring it first.
+  std::size_t room = utf8.size();
+  if (room > kMaxLength) room = MeasureUtf16(utf8).length;
+  if (room > kMaxLength) return nullptr;
+  if (!text_ || room > capacity_) {
+    std::size_t grown = capacity_ * 2;
+    if (grown < room) grown = room;
+    if (grown < kFirstCapacity) grown = kFirstCapacity;
+    if (grown > kMaxLength) grown = kMaxLength;
+    char* block = static_cast<char*>(std::malloc(BlockBytes(grown)));
     if (!block) return nullptr;
     SysFreeString(text_);
     text_ = Frame(block, 0);
-    capacity_ = room;
+    capacity_ = grown;
   }
-  BSTR text = Frame(reinterpret_cast<char*>(PrefixOf(text_)), form.length);
-  WriteUtf16(utf8, form.ascii, text);
-  return text;
+  char16_t* out = text_;
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(utf8.data());
+  unsigned char seen = 0;  // the bits of every byte: the high one tells whether all were ASCII
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    out[i] = in[i];
+    seen |= in[i];
+  }
+  std::size_t length = utf8.size();
+  if (seen & 0x80) {
+    const std::size_t ascii = com::detail::AsciiPrefix(utf8);
+    length = Utf16Length(utf8, ascii);
+    WriteUtf16(utf8, ascii, out);
+  }
+  return Frame(reinterpret_cast<char*>(PrefixOf(text_)), length);
 }
 
 }  // namespace com

@@ -31,9 +31,13 @@ CORVANE_EXPORT std::string Utf8FromUtf16(std::u16string_view utf16);
 
 // The text of a BSTR as UTF-8 (null gives empty text).
 CORVANE_EXPORT std::string FromBstr(BSTR text);
-// A view of a BSTR's characters (null gives an empty view).
+// A view of a BSTR's characters (null gives an empty view); the length is read from the prefix
+// in place, as SysStringLen reads it.
 inline std::u16string_view BstrView(BSTR text) {
-  return text ? std::u16string_view(text, SysStringLen(text)) : std::u16string_view();
+  if (!text) return {};
+  std::uint32_t bytes;
+  std::memcpy(&bytes, reinterpret_cast<const char*>(text) - sizeof bytes, sizeof bytes);
+  return std::u16string_view(text, bytes / sizeof(OLECHAR));
 }
 
 // Owns one BSTR; move-only, frees it on destruction.

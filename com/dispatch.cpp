@@ -175,7 +175,7 @@ HRESULT InvokeChecked(std::span<const Member> members, void* self, DISPID id, RE
 
 }  // namespace
 
-VARIANT* ArgumentAt(const DISPPARAMS& params, UINT index) {
+VARIANT* ArgumentFollowed(const DISPPARAMS& params, UINT index) {
   if (index >= params.cArgs) return nullptr;
   VARIANT* arg = Follow(&params.rgvarg[params.cArgs - 1 - index]);
   if (!arg || IsMissing(*arg)) return nullptr;

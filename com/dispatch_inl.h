@@ -18,8 +18,15 @@ namespace com {
 namespace detail {
 
 // The argument at natural position `index` (0 = first), with VT_VARIANT|VT_BYREF followed; null
-// when it was omitted (beyond cArgs, or passed as com::Variant::Missing()).
-CORVANE_EXPORT VARIANT* ArgumentAt(const DISPPARAMS& params, UINT index);
+// when it was omitted (beyond cArgs, or passed as com::Variant::Missing()). The common case (an
+// argument given by value) is answered inline.
+CORVANE_EXPORT VARIANT* ArgumentFollowed(const DISPPARAMS& params, UINT index);
+inline VARIANT* ArgumentAt(const DISPPARAMS& params, UINT index) {
+  if (index >= params.cArgs) return nullptr;
+  VARIANT* arg = &params.rgvarg[params.cArgs - 1 - index];
+  if (arg->vt == (VT_VARIANT | VT_BYREF)) return ArgumentFollowed(params, index);
+  return IsMissing(*arg) ? nullptr : arg;
+}
 
 // Converters of one argument (never null) into a parameter. Each answers S_OK,
 // DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW or (a VT_BYREF form with a null pointer) E_POINTER, and
@@ -52,7 +59,14 @@ struct InArg {
 template <>
 struct InArg<BSTR> {
   BSTR value = nullptr;
-  HRESULT Bind(VARIANT* arg) { return arg ? ArgText(*arg, &value) : S_OK; }
+  HRESULT Bind(VARIANT* arg) {
+    if (!arg) return S_OK;
+    if (arg->vt == VT_BSTR) {  // the common case, inline
+      value = arg->bstrVal;
+      return S_OK;
+    }
+    return ArgText(*arg, &value);
+  }
   BSTR Get() const { return value; }
 };
 

@@ -9,16 +9,17 @@
 //    Add and FindByName take constant time on average. The four texts of an entry are copied once,
 //    side by side, into chunks that never move, and hashed there in one pass; entries are kept in
 //    blocks that never move either. So an Add allocates only when a chunk, a block or an index is
-//    full, and growing copies no text.
+//    full, and growing copies no text. Chunks, blocks and index tables come from the block cache
+//    (detail_block_cache.h), so a set that follows another reuses its memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "host/detail_block_cache.h"
 #include "host/detail_hash_index.h"
 #include "host/detail_text_chunks.h"
 
@@ -63,12 +64,16 @@ class ResultStore {
   const Entry& EntryAt(std::size_t index) const {
     return blocks_[index / kEntriesPerBlock][index % kEntriesPerBlock];
   }
-  std::u16string_view NameOf(std::uint32_t entry) const;
+  // True when entry `entry` is named `name`.
+  bool SameName(std::uint32_t entry, std::u16string_view name) const;
   // Makes room for one more entry, so that appending it cannot fail.
-  void ReserveEntry();
+  void ReserveEntry() {
+    if (count_ == blocks_.size() * kEntriesPerBlock) AddBlock();
+  }
+  void AddBlock();
 
   TextChunks text_;
-  std::vector<std::unique_ptr<Entry[]>> blocks_;  // kEntriesPerBlock entries each
+  std::vector<BlockOf<Entry>> blocks_;  // kEntriesPerBlock entries each
   std::size_t count_ = 0;
   std::vector<NameRecord> names_;
   HashIndex repeats_;  // entry ids by the hash of all four texts

@@ -1,5 +1,6 @@
 #include "host/detail_hash_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -33,26 +34,13 @@ std::uint64_t Read16(const unsigned char* p) {
 
 }  // namespace
 
-void HashIndex::Place(std::vector<Slot>& slots, Slot slot) noexcept {
-  const std::size_t mask = slots.size() - 1;
-  std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
-  while (slots[i].id != kNone) i = (i + 1) & mask;
-  slots[i] = slot;
-}
-
-void HashIndex::ReserveOneMore() {
-  const std::size_t wanted = used_ + 1;
-  if (!slots_.empty() && wanted * 4 <= slots_.size() * 3) return;
-  std::vector<Slot> grown(slots_.empty() ? kFirstSize : slots_.size() * 2, Slot{0, kNone});
-  for (const Slot& slot : slots_) {
-    if (slot.id != kNone) Place(grown, slot);
+void HashIndex::Grow() {
+  BlockOf<Slot> grown(slots_.size() == 0 ? kFirstSize : slots_.size() * 2);
+  std::fill(grown.get(), grown.get() + grown.size(), Slot{0, kNone});
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].id != kNone) Place(grown, slots_[i]);
   }
-  slots_.swap(grown);
-}
-
-void HashIndex::Insert(std::uint64_t hash, std::uint32_t id) noexcept {
-  Place(slots_, Slot{hash, id});
-  ++used_;
+  slots_ = std::move(grown);
 }
 
 std::uint64_t HashText(std::u16string_view text, std::uint64_t seed) noexcept {

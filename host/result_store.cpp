@@ -13,12 +13,60 @@ constexpr std::uint64_t kEntrySeed = 0x9E3779B97F4A7C15ull;
 
 std::uint64_t NameHash(std::u16string_view name) { return HashText(name, kNameSeed); }
 
-// The hash of the four texts of an entry held side by side (`total` characters at `text`); the
-// lengths take part, so the same characters split differently hash apart.
-std::uint64_t EntryHash(const char16_t* text, const std::uint32_t (&length)[4], std::size_t total) {
-  const std::uint64_t first = std::uint64_t{length[0]} | std::uint64_t{length[1]} << 32;
-  const std::uint64_t second = std::uint64_t{length[2]} | std::uint64_t{length[3]} << 32;
-  return HashText({text, total}, FoldProduct(first ^ kEntrySeed, second ^ kNameSeed));
+// The hash of an entry from the hash of its name and its other three texts, held side by side
+// (`rest` characters at `text`); the lengths take part, so the same characters split differently
+// hash apart. So an entry's texts are read once for both of its hashes.
+std::uint64_t EntryHash(std::uint64_t name_hash, const std::uint32_t (&length)[4], const char16_t* text,
+                        std::size_t rest) {
+  const std::uint64_t first = std::uint64_t{length[1]} | std::uint64_t{length[2]} << 32;
+  const std::uint64_t second = std::uint64_t{length[3]} ^ kEntrySeed;
+  return HashText({text, rest}, FoldProduct(first ^ name_hash, second));
+}
+
+// Copies `count` characters; short texts (the usual ones) without a call.
+void CopyText(char16_t* to, const char16_t* from, std::size_t count) {
+  const std::size_t bytes = count * sizeof(char16_t);
+  unsigned char* out = reinterpret_cast<unsigned char*>(to);
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(from);
+  if (bytes > 16) {
+    std::memcpy(out, in, bytes);
+  } else if (bytes >= 8) {  // two words that may overlap
+    std::uint64_t head, tail;
+    std::memcpy(&head, in, 8);
+    std::memcpy(&tail, in + bytes - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + bytes - 8, &tail, 8);
+  } else if (bytes >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, in, 4);
+    std::memcpy(&tail, in + bytes - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + bytes - 4, &tail, 4);
+  } else if (bytes == 2) {
+    *to = *from;
+  }
+}
+
+template <class Word>
+Word Load(const unsigned char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// True when the `count` characters at `a` and `b` are equal; short texts without a call.
+bool SameText(const char16_t* a, const char16_t* b, std::size_t count) {
+  const std::size_t bytes = count * sizeof(char16_t);
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+  if (bytes > 16) return std::memcmp(x, y, bytes) == 0;
+  if (bytes >= 8)
+    return Load<std::uint64_t>(x) == Load<std::uint64_t>(y) &&
+           Load<std::uint64_t>(x + bytes - 8) == Load<std::uint64_t>(y + bytes - 8);
+  if (bytes >= 4)
+    return Load<std::uint32_t>(x) == Load<std::uint32_t>(y) &&
+           Load<std::uint32_t>(x + bytes - 4) == Load<std::uint32_t>(y + bytes - 4);
+  return bytes == 0 || *a == *b;
 }
 
 // Grows `v` geometrically so that one more element fits without a reallocation on append.
@@ -44,15 +92,14 @@ EntryTexts ResultStore::At(std::size_t index) const {
   return t;
 }
 
-std::u16string_view ResultStore::NameOf(std::uint32_t entry) const {
+bool ResultStore::SameName(std::uint32_t entry, std::u16string_view name) const {
   const Entry& e = EntryAt(entry);
-  return {e.text, e.length[0]};
+  return e.length[0] == name.size() && SameText(e.text, name.data(), name.size());
 }
 
-void ResultStore::ReserveEntry() {
-  if (count_ < blocks_.size() * kEntriesPerBlock) return;
+void ResultStore::AddBlock() {
   ReserveOneMore(blocks_);
-  blocks_.emplace_back(new Entry[kEntriesPerBlock]);
+  blocks_.emplace_back(kEntriesPerBlock);
 }
 
 std::size_t ResultStore::Add(const EntryTexts& texts) {
@@ -71,24 +118,22 @@ std::size_t ResultStore::Add(const EntryTexts& texts) {
   char16_t* at = text_.Reserve(total);
   char16_t* write = at;
   for (std::u16string_view part : parts) {
-    if (part.empty()) continue;
-    std::memcpy(write, part.data(), part.size() * sizeof(char16_t));
+    CopyText(write, part.data(), part.size());
     write += part.size();
   }
   entry.text = at;
-  const std::uint64_t entry_hash = EntryHash(at, entry.length, total);
+  const std::u16string_view name{at, entry.length[0]};
+  const std::uint64_t name_hash = NameHash(name);
+  const std::uint64_t entry_hash = EntryHash(name_hash, entry.length, at + name.size(), total - name.size());
   const std::uint32_t held = repeats_.Find(entry_hash, [&](std::uint32_t id) {
     const Entry& e = EntryAt(id);
-    return std::memcmp(e.length, entry.length, sizeof entry.length) == 0 &&
-           (total == 0 || std::memcmp(e.text, at, total * sizeof(char16_t)) == 0);
+    return std::memcmp(e.length, entry.length, sizeof entry.length) == 0 && SameText(e.text, at, total);
   });
   if (held != HashIndex::kNone) return held;
 
   if (count_ >= kMaxEntries) throw std::length_error("The result set is full");
-  const std::u16string_view name{at, entry.length[0]};
-  const std::uint64_t name_hash = NameHash(name);
   const std::uint32_t name_record =
-      by_name_.Find(name_hash, [&](std::uint32_t id) { return NameOf(names_[id].latest) == name; });
+      by_name_.Find(name_hash, [&](std::uint32_t id) { return SameName(names_[id].latest, name); });
 
   // Everything that can fail happens before the first change, so a failed Add changes nothing.
   ReserveEntry();
@@ -118,7 +163,7 @@ std::size_t ResultStore::Add(const EntryTexts& texts) {
 
 std::optional<std::size_t> ResultStore::FindByName(std::u16string_view name) const {
   const std::uint32_t record =
-      by_name_.Find(NameHash(name), [&](std::uint32_t id) { return NameOf(names_[id].latest) == name; });
+      by_name_.Find(NameHash(name), [&](std::uint32_t id) { return SameName(names_[id].latest, name); });
   if (record == HashIndex::kNone) return std::nullopt;
   const NameRecord& r = names_[record];
   return r.latest_blank != HashIndex::kNone ? r.latest_blank : r.latest;
