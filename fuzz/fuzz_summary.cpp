@@ -33,7 +33,7 @@ constexpr unsigned char kUnwritten = 0xA5;
 
 // One array argument: which count sizes it, how many elements per counted entry, the bytes of one
 // element, and whether it holds text records.
-struct ArraySpec {
+struct ArrayShape {
   int count;
   std::size_t per_entry;
   std::size_t element_size;
@@ -50,13 +50,13 @@ struct Served {
 using Routine = std::function<void(tk_int* counts, char** arrays, tk_int* status)>;
 
 // Calls `routine` with arrays sized exactly for `rooms` (no buffer at all for a room below 1).
-Served Serve(const std::vector<ArraySpec>& specs, const Routine& routine, std::vector<tk_int> rooms) {
+Served Serve(const std::vector<ArrayShape>& shapes, const Routine& routine, std::vector<tk_int> rooms) {
   std::vector<std::vector<char>> storage;
   std::vector<char*> pointers;
-  storage.reserve(specs.size());
-  for (const ArraySpec& spec : specs) {
-    const tk_int room = rooms[static_cast<std::size_t>(spec.count)];
-    storage.emplace_back(room > 0 ? static_cast<std::size_t>(room) * spec.per_entry * spec.element_size : 0,
+  storage.reserve(shapes.size());
+  for (const ArrayShape& shape : shapes) {
+    const tk_int room = rooms[static_cast<std::size_t>(shape.count)];
+    storage.emplace_back(room > 0 ? static_cast<std::size_t>(room) * shape.per_entry * shape.element_size : 0,
                          static_cast<char>(kUnwritten));
     pointers.push_back(storage.back().empty() ? nullptr : storage.back().data());
   }
@@ -72,15 +72,15 @@ void CheckTextRecords(std::string_view bytes) { FUZZ_CHECK(bytes.find('\0') == s
 
 // Calls `routine` with every kind of room and checks that the answers agree; returns the answer
 // with rooms of exactly the true counts.
-Served CheckRooms(const std::vector<ArraySpec>& specs, const Routine& routine, std::size_t count_arguments) {
-  const Served probe = Serve(specs, routine, std::vector<tk_int>(count_arguments, 0));
+Served CheckRooms(const std::vector<ArrayShape>& shapes, const Routine& routine, std::size_t count_arguments) {
+  const Served probe = Serve(shapes, routine, std::vector<tk_int>(count_arguments, 0));
   const std::vector<tk_int> truth = probe.counts;
   for (tk_int n : truth) FUZZ_CHECK(n >= 0 && n <= 32767);
-  const Served exact = Serve(specs, routine, truth);
+  const Served exact = Serve(shapes, routine, truth);
   FUZZ_CHECK(exact.counts == truth);
   FUZZ_CHECK(exact.status == probe.status);
-  for (std::size_t j = 0; j < specs.size(); ++j)
-    if (specs[j].text) CheckTextRecords(exact.arrays[j]);
+  for (std::size_t j = 0; j < shapes.size(); ++j)
+    if (shapes[j].text) CheckTextRecords(exact.arrays[j]);
 
   const auto with = [&](auto change) {
     std::vector<tk_int> rooms = truth;
@@ -92,17 +92,17 @@ Served CheckRooms(const std::vector<ArraySpec>& specs, const Routine& routine, s
       with([](tk_int) { return -1; }), with([](tk_int n) { return n + 2; }),
       with([](tk_int n) { return n / 2; })};
   for (const std::vector<tk_int>& rooms : variations) {
-    const Served served = Serve(specs, routine, rooms);
+    const Served served = Serve(shapes, routine, rooms);
     FUZZ_CHECK(served.counts == truth);
     FUZZ_CHECK(served.status == exact.status);
-    for (std::size_t j = 0; j < specs.size(); ++j) {
-      const ArraySpec& spec = specs[j];
-      const tk_int room = std::max<tk_int>(rooms[static_cast<std::size_t>(spec.count)], 0);
-      const tk_int n = truth[static_cast<std::size_t>(spec.count)];
-      const std::size_t entry_bytes = spec.per_entry * spec.element_size;
+    for (std::size_t j = 0; j < shapes.size(); ++j) {
+      const ArrayShape& shape = shapes[j];
+      const tk_int room = std::max<tk_int>(rooms[static_cast<std::size_t>(shape.count)], 0);
+      const tk_int n = truth[static_cast<std::size_t>(shape.count)];
+      const std::size_t entry_bytes = shape.per_entry * shape.element_size;
       const std::size_t common = static_cast<std::size_t>(std::min(room, n)) * entry_bytes;
       FUZZ_CHECK(served.arrays[j].compare(0, common, exact.arrays[j], 0, common) == 0);
-      if (spec.text && room > n)
+      if (shape.text && room > n)
         FUZZ_CHECK(served.arrays[j].substr(common) == std::string(served.arrays[j].size() - common, ' '));
     }
   }
