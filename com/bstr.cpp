@@ -186,18 +186,11 @@ BSTR BstrBuffer::Set(std::string_view utf8) {
     text_ = Frame(block, 0);
     capacity_ = grown;
   }
-  char16_t* out = text_;
-  const unsigned char* in = reinterpret_cast<const unsigned char*>(utf8.data());
-  unsigned char seen = 0;  // the bits of every byte: the high one tells whether all were ASCII
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    out[i] = in[i];
-    seen |= in[i];
-  }
-  std::size_t length = utf8.size();
-  if (seen & 0x80) {
-    const std::size_t ascii = com::detail::AsciiPrefix(utf8);
+  const std::size_t ascii = com::detail::WidenAsciiPrefix(utf8, text_);
+  std::size_t length = ascii;
+  if (ascii < utf8.size()) {
     length = Utf16Length(utf8, ascii);
-    WriteUtf16(utf8, ascii, out);
+    WriteUtf16(utf8, ascii, text_);
   }
   return Frame(reinterpret_cast<char*>(PrefixOf(text_)), length);
 }

@@ -5,6 +5,7 @@
 // encoded surrogate or a value above U+10FFFF) is consumed as one unit and reported as invalid.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +34,48 @@ inline std::size_t AsciiPrefix(std::string_view text) {
 // Widens `count` ASCII bytes into UTF-16 characters of the same code.
 inline void WidenAscii(const char* from, std::size_t count, char16_t* to) {
   for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<unsigned char>(from[i]);
+}
+
+// The four bytes of `quad` spread into the four 16-bit lanes of a word, in memory order (each
+// byte becomes the character of the same code where words are little-endian).
+inline std::uint64_t SpreadBytes(std::uint32_t quad) {
+  std::uint64_t x = quad;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+  return x;
+}
+
+// Widens the bytes of `text` into `to` (room for text.size() characters) a word at a time, as
+// long as they are ASCII; answers how many were widened (text.size() when all were ASCII). The
+// characters written beyond that count, up to text.size(), are not meaningful.
+inline std::size_t WidenAsciiPrefix(std::string_view text, char16_t* to) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  const char* from = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto widen4 = [&](std::size_t at) {  // false when one of the four bytes is not ASCII
+      std::uint32_t quad;
+      std::memcpy(&quad, from + at, 4);
+      if (quad & static_cast<std::uint32_t>(kHighBits)) return false;
+      const std::uint64_t wide = SpreadBytes(quad);
+      std::memcpy(to + at, &wide, 8);
+      return true;
+    };
+    if (size >= 4) {
+      // Four bytes a step; the last step may overlap the one before (rewriting the same characters).
+      for (; i + 4 <= size; i += 4)
+        if (!widen4(i)) return i;
+      if (i < size && widen4(size - 4)) i = size;
+      if (i == size) return size;
+    }
+  }
+  for (; i < size; ++i) {
+    const unsigned char byte = static_cast<unsigned char>(from[i]);
+    if (byte >= 0x80) break;
+    to[i] = byte;
+  }
+  return i;
 }
 
 // Decodes the code point starting at `text[pos]` (pos < text.size()), advances `pos` past it and

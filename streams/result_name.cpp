@@ -1,15 +1,12 @@
 #include "streams/result_name.h"
 
+#include <cstring>
+
 namespace corvane {
 
 namespace {
 
 constexpr char kSeparator = '_';
-
-void AppendPart(std::string& key, std::string_view part) {
-  key += kSeparator;
-  key += part;
-}
 
 std::string UpperAscii(std::string_view text) {
   std::string upper(text);
@@ -23,14 +20,25 @@ std::string UpperAscii(std::string_view text) {
 std::string ComposeResultName(std::string_view Property, std::string_view Qualifier2, std::string_view Substream,
                               std::string_view Qualifier1, std::string_view Phase) {
   if (Property.empty()) return {};
-  std::string key;
-  key.reserve(Property.size() + Qualifier1.size() + Phase.size() + Qualifier2.size() + Substream.size() + 4);
-  key += Property;
-  if (!Qualifier1.empty()) AppendPart(key, Qualifier1);
-  if (!Phase.empty() && Phase != "TOTAL") AppendPart(key, Phase);
-  if (!Qualifier2.empty()) AppendPart(key, Qualifier2);
+  // The parts after Property that are present, in key order; the key is sized once and filled.
+  std::string_view parts[4];
+  int count = 0;
+  if (!Qualifier1.empty()) parts[count++] = Qualifier1;
+  if (!Phase.empty() && Phase != "TOTAL") parts[count++] = Phase;
+  if (!Qualifier2.empty()) parts[count++] = Qualifier2;
   if (!Substream.empty() && Substream != "MIXED" && Substream != "TOTAL" && Substream != "$TOTAL")
-    AppendPart(key, Substream);
+    parts[count++] = Substream;
+  std::size_t length = Property.size();
+  for (int i = 0; i < count; ++i) length += 1 + parts[i].size();
+  std::string key(length, kSeparator);
+  char* out = key.data();
+  std::memcpy(out, Property.data(), Property.size());
+  out += Property.size();
+  for (int i = 0; i < count; ++i) {
+    ++out;  // the separator, already in place
+    std::memcpy(out, parts[i].data(), parts[i].size());
+    out += parts[i].size();
+  }
   return key;
 }
 

@@ -129,6 +129,63 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"latin1_not_utf8", "caf\xE9", u"caf\uFFFD"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The text of a BSTR checked as a BSTR: its prefix and terminator agree with `expected`.
+::testing::AssertionResult HoldsText(BSTR b, const std::u16string& expected) {
+  if (!b) return ::testing::AssertionFailure() << "null BSTR";
+  if (StoredByteLength(b) != expected.size() * 2)
+    return ::testing::AssertionFailure() << "prefix says " << StoredByteLength(b) << " bytes";
+  if (b[expected.size()] != u'\0') return ::testing::AssertionFailure() << "no terminator";
+  if (std::u16string_view(b, expected.size()) != expected) return ::testing::AssertionFailure() << "other text";
+  return ::testing::AssertionSuccess();
+}
+
+// Each row also inside ASCII runs of every length around it, so that the word-at-a-time paths
+// meet the row's bytes at every offset: each conversion gives the same characters.
+TEST_P(Utf8Decoding, EveryConversionGivesTheSameCharactersAtEveryOffset) {
+  com::BstrBuffer buffer;  // one buffer for every text: it grows and shrinks back
+  for (std::size_t before = 0; before <= 17; ++before) {
+    for (std::size_t after = 0; after <= 9; ++after) {
+      const std::string utf8 = std::string(before, 'a') + GetParam().utf8 + std::string(after, 'z');
+      const std::u16string expected = std::u16string(before, u'a') + GetParam().utf16 + std::u16string(after, u'z');
+      SCOPED_TRACE(::testing::Message() << before << " before, " << after << " after");
+      EXPECT_EQ(com::Utf16FromUtf8(utf8), expected);
+      BSTR allocated = com::AllocBstr(utf8);
+      EXPECT_TRUE(HoldsText(allocated, expected));
+      SysFreeString(allocated);
+      BSTR held = buffer.Set(utf8);
+      EXPECT_TRUE(HoldsText(held, expected));
+      BSTR again = buffer.Set(utf8);
+      EXPECT_EQ(again, held) << "the same text is held in the same place";
+    }
+  }
+}
+
+TEST(BstrBuffer, ReusesItsBstrAndGrowsOnlyForLongerTexts) {
+  com::BstrBuffer buffer;
+  EXPECT_EQ(buffer.get(), nullptr);
+  BSTR empty = buffer.Set("");
+  EXPECT_TRUE(HoldsText(empty, u"")) << "an empty text, not a null one";
+
+  BSTR first = buffer.Set("MASSFLMX");
+  EXPECT_TRUE(HoldsText(first, u"MASSFLMX"));
+  BSTR shorter = buffer.Set("SI");
+  EXPECT_EQ(shorter, first);
+  EXPECT_TRUE(HoldsText(shorter, u"SI"));
+  EXPECT_EQ(SysStringLen(shorter), 2u);
+
+  const std::string long_text(1000, 'x');
+  BSTR longer = buffer.Set(long_text);
+  EXPECT_TRUE(HoldsText(longer, std::u16string(1000, u'x')));
+  EXPECT_EQ(buffer.get(), longer);
+  EXPECT_EQ(buffer.Set("\xE2\x82\xAC"), longer) << "a shorter text fits where the longer one was";
+  EXPECT_TRUE(HoldsText(buffer.get(), u"\u20AC"));
+
+  com::BstrBuffer moved = std::move(buffer);
+  EXPECT_EQ(buffer.get(), nullptr);
+  EXPECT_TRUE(HoldsText(moved.get(), u"\u20AC"));
+  EXPECT_TRUE(HoldsText(buffer.Set("again"), u"again")) << "a buffer moved from starts anew";
+}
+
 TEST(Utf16Encoding, PairsBecomeOneCharacterAndUnpairedSurrogatesAreReplaced) {
   EXPECT_EQ(com::Utf8FromUtf16(u"\u00e9\u20AC\U0001D11E"), "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E");
   const char16_t lone_high[] = {u'a', 0xD834, u'b', 0};
@@ -156,6 +213,15 @@ TEST(Utf16Encoding, EveryCharacterRoundTrips) {
   // 128 one-byte, 1920 two-byte, 61440 three-byte (surrogates left out), 1048576 four-byte forms.
   EXPECT_EQ(utf8.size(), 128u + 1920u * 2 + 61440u * 3 + 1048576u * 4);
   EXPECT_EQ(com::Utf16FromUtf8(utf8), all);
+}
+
+TEST(Utf16Encoding, AsciiAndOtherTextsReadBackAtEveryLength) {
+  for (std::size_t length = 0; length <= 20; ++length) {
+    const std::u16string ascii(length, u'Q');
+    EXPECT_EQ(com::Utf8FromUtf16(ascii), std::string(length, 'Q'));
+    std::u16string mixed = ascii + u"\u00e9" + ascii;
+    EXPECT_EQ(com::Utf8FromUtf16(mixed), std::string(length, 'Q') + "\xC3\xA9" + std::string(length, 'Q'));
+  }
 }
 
 TEST(Utf16Encoding, BstrTextReadsAsUtf8) {

@@ -470,4 +470,151 @@ TEST_F(Dispatch, AnswersItsInterfacesAndNoTypeInformation) {
   EXPECT_EQ(info, nullptr);
 }
 
+// A member that accepts a null out-result beside one that does not, and a count of name lookups.
+class IAnswers : public IDispatch {
+ public:
+  static constexpr IID kIid = com::MakeGuid("{5E0C2B7A-91D4-4F36-8A1E-3C7B9D2F6E51}");
+  virtual HRESULT Make(BSTR label, ISample** made) = 0;   // 1, takes a null out-result
+  virtual HRESULT Copy(BSTR label, BSTR* copied) = 0;     // 2
+};
+
+class Answers final : public com::Dispatchable<IAnswers> {
+ public:
+  explicit Answers(com::ModuleCount& module) : com::Dispatchable<IAnswers>(module), module_(module) {}
+
+  HRESULT Make(BSTR label, ISample** made) override {
+    ++calls;
+    out_pointers.push_back(made);
+    if (made) *made = new Sample(module_, com::FromBstr(label));
+    return S_OK;
+  }
+  HRESULT Copy(BSTR label, BSTR* copied) override {
+    ++calls;
+    *copied = com::AllocBstr(com::FromBstr(label));
+    return S_OK;
+  }
+  int calls = 0;
+  std::vector<ISample**> out_pointers;
+
+ protected:
+  std::span<const com::Member> Members() const override { return kMembers; }
+
+ private:
+  static constexpr com::Member kMembers[] = {
+      com::OptionalResultMethod<&IAnswers::Make>(u"Make", 1),
+      com::Method<&IAnswers::Copy>(u"Copy", 2),
+  };
+  com::ModuleCount& module_;
+};
+
+// Stands for another object and counts the names looked up on it; every call is passed on.
+class CountingLookups final : public IDispatch {
+ public:
+  explicit CountingLookups(IDispatch* target) : target_(target) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    return target_->QueryInterface(riid, object);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the test's stack
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override { return target_->GetTypeInfoCount(count); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override {
+    return target_->GetTypeInfo(index, lcid, info);
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override {
+    ++lookups;
+    return target_->GetIDsOfNames(riid, names, count, lcid, ids);
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO* excepinfo, UINT* argerr) override {
+    return target_->Invoke(id, riid, lcid, flags, params, result, excepinfo, argerr);
+  }
+
+  int lookups = 0;
+
+ private:
+  IDispatch* target_;
+};
+
+class OptionalResults : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    answers_.reset();
+    EXPECT_EQ(module_.Objects(), 0) << "an object was leaked";
+  }
+  Answers* impl() { return static_cast<Answers*>(answers_.get()); }
+
+  com::ModuleCount module_;
+  com::Ref<IAnswers> answers_ = com::Ref<IAnswers>::Adopt(new Answers(module_));
+};
+
+TEST_F(OptionalResults, AMemberThatTakesNullGetsNullWhenNoResultIsAsked) {
+  com::Variant label = com::Variant::Text("made"), result;
+  std::array<VARIANT, 1> args{*label.get()};
+  ASSERT_EQ(com::InvokeByName(answers_.get(), u"Make", DISPATCH_METHOD, args, nullptr), S_OK);
+  ASSERT_EQ(impl()->out_pointers.size(), 1u);
+  EXPECT_EQ(impl()->out_pointers[0], nullptr);
+  EXPECT_EQ(module_.Objects(), 1) << "nothing made";
+
+  ASSERT_EQ(com::InvokeByName(answers_.get(), u"Make", DISPATCH_METHOD, args, result.out()), S_OK);
+  ASSERT_EQ(impl()->out_pointers.size(), 2u);
+  EXPECT_NE(impl()->out_pointers[1], nullptr);
+  ASSERT_EQ(result.get()->vt, VT_DISPATCH);
+  ASSERT_NE(result.get()->pdispVal, nullptr);
+  com::Variant made_label;
+  ASSERT_EQ(com::InvokeByName(result.get()->pdispVal, u"Label", DISPATCH_PROPERTYGET, {}, made_label.out()), S_OK);
+  EXPECT_EQ(com::FromBstr(made_label.get()->bstrVal), "made");
+  result = com::Variant();
+  EXPECT_EQ(module_.Objects(), 1);
+
+  // Any other member still gets a place for its answer, which is freed when nobody takes it.
+  ASSERT_EQ(com::InvokeByName(answers_.get(), u"Copy", DISPATCH_METHOD, args, nullptr), S_OK);
+  EXPECT_EQ(impl()->calls, 3);
+}
+
+TEST_F(OptionalResults, ALateBoundMemberLooksItsNameUpOnceAndAnswersAsInvokeByName) {
+  com::Variant label = com::Variant::Text("x"), result;
+  std::array<VARIANT, 1> args{*label.get()};
+  CountingLookups counted(answers_.get());
+  com::LateBoundMember copy(&counted, u"copy");  // names are found without regard to case
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(copy.Invoke(DISPATCH_METHOD, args, result.out()), S_OK);
+    EXPECT_EQ(com::FromBstr(result.get()->bstrVal), "x");
+  }
+  EXPECT_EQ(counted.lookups, 1);
+  EXPECT_EQ(impl()->calls, 3);
+
+  // Refusals come back with InvokeByName's codes and descriptions.
+  EXPECT_EQ(copy.Invoke(DISPATCH_METHOD, {}, result.out()), DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(com::TakeErrorDescription(), "Calling \"copy\" failed: wrong number of arguments");
+  EXPECT_EQ(com::InvokeByName(answers_.get(), u"copy", DISPATCH_METHOD, {}, result.out()), DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(com::TakeErrorDescription(), "Calling \"copy\" failed: wrong number of arguments");
+
+  // A name that is not found is looked up again on the next call, and described each time.
+  com::LateBoundMember missing(&counted, u"Nothing");
+  const int before = counted.lookups;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(missing.Invoke(DISPATCH_METHOD, args, result.out()), DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(com::TakeErrorDescription(), "The object has no member named \"Nothing\"");
+  }
+  EXPECT_EQ(counted.lookups, before + 2);
+
+  com::LateBoundMember no_object(nullptr, u"Copy");
+  EXPECT_EQ(no_object.Invoke(DISPATCH_METHOD, args, result.out()), E_POINTER);
+  EXPECT_EQ(com::TakeErrorDescription(), "Cannot call \"Copy\": no object");
+}
+
+TEST_F(Dispatch, CallByNameTakesMoreArgumentsThanFitOnTheStack) {
+  // Twelve arguments for a member that takes two: refused by count, whatever their number.
+  std::vector<com::Variant> owned;
+  std::vector<VARIANT> args;
+  for (int i = 0; i < 12; ++i) owned.push_back(com::Variant::Int32(i));
+  for (const com::Variant& v : owned) args.push_back(*v.get());
+  com::Variant result;
+  EXPECT_EQ(com::InvokeByName(object(), u"Scale", DISPATCH_METHOD, args, result.out()), DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(com::TakeErrorDescription(), "Calling \"Scale\" failed: wrong number of arguments");
+  std::array<VARIANT, 2> two{*owned[3].get(), *owned[2].get()};
+  ASSERT_EQ(com::InvokeByName(object(), u"Scale", DISPATCH_METHOD, two, result.out()), S_OK);
+  EXPECT_EQ(result.get()->dblVal, 6.0) << "arguments in natural order";
+}
+
 }  // namespace

@@ -361,6 +361,34 @@ TEST_P(ResultSetRulesTest, KeepOrderAndLookupsOverManyEntries) {
   EXPECT_EQ(driver->ByName("NAME_" + std::to_string(kNames)), std::nullopt);
 }
 
+// Texts long and short side by side, so that entries fall across the storage's pieces (and some
+// texts need a piece of their own): every entry still reads back whole, and repeats still collapse.
+TEST_P(ResultSetRulesTest, LongTextsReadBackWholeAcrossTheStoragePieces) {
+  com::Ref<IDispatch> set = library_.Create(Kind().clsid);
+  ASSERT_TRUE(set);
+  std::unique_ptr<SetDriver> driver = Drive(Kind(), Bound(), set.get());
+  const std::size_t lengths[] = {0, 1, 3, 4100, 7, 2999, 5000, 16000, 16385, 40000, 11};
+  auto text = [](std::size_t length, int seed) {
+    std::string t(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) t[i] = static_cast<char>('a' + (i * 7 + static_cast<std::size_t>(seed)) % 26);
+    return t;
+  };
+  std::vector<Entry> expected;
+  int serial = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t length : lengths) {
+      Entry e{"N" + std::to_string(serial), text(length, serial), text(length / 3, serial + 1), text(length % 5, 2)};
+      ++serial;
+      driver->Add({e.name, e.value, e.units, e.component});
+      driver->Add({e.name, e.value, e.units, e.component});  // a repeat adds nothing
+      expected.push_back(e);
+    }
+  }
+  ASSERT_EQ(driver->Count(), static_cast<LONG>(expected.size()));
+  EXPECT_EQ(driver->All(), expected);
+  for (const Entry& e : expected) EXPECT_EQ(driver->ByName(e.name), e);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllSets, ResultSetRulesTest,
                          ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(Binding::Early, Binding::Late)),
                          [](const auto& info) {
@@ -527,6 +555,95 @@ TEST(ResultSetTest, IdentifyingTextsRoundTripEarlyAndLateBound) {
     ASSERT_EQ((typed_block.get()->*t.get)(&text), S_OK);
     EXPECT_EQ(TakeText(text), t.value);
   }
+}
+
+TEST(ResultSetTest, LateBoundAddWithoutAResultAddsTheSameEntries) {
+  HostLibrary library;
+  for (const SetKind& kind : kSetKinds) {
+    SCOPED_TRACE(kind.name);
+    com::Ref<IDispatch> set = library.Create(kind.clsid);
+    ASSERT_TRUE(set);
+    std::unique_ptr<SetDriver> early = kind.early(set.get());
+    com::Bstr a("A"), one("1"), k("K"), c("C");
+    DISPID add = DISPID_UNKNOWN;
+    std::u16string name = u"Add";
+    LPOLESTR names[] = {name.data()};
+    ASSERT_EQ(set->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &add), S_OK);
+    // Late-bound with no result VARIANT: the entry is added, and a repeat still adds nothing.
+    for (int i = 0; i < 2; ++i) {
+      VARIANT args[4] = {};  // in DISPPARAMS order: component, units, value, name
+      const BSTR texts[4] = {c.get(), k.get(), one.get(), a.get()};
+      for (int j = 0; j < 4; ++j) {
+        args[j].vt = VT_BSTR;
+        args[j].bstrVal = texts[j];
+      }
+      DISPPARAMS params{args, nullptr, 4, 0};
+      ASSERT_EQ(set->Invoke(add, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
+                S_OK);
+    }
+    EXPECT_EQ(early->All(), (std::vector<Entry>{{"A", "1", "K", "C"}}));
+    EXPECT_EQ(early->Add({"B", "2", std::nullopt, std::nullopt}), (Entry{"B", "2", "", ""}));
+    EXPECT_EQ(early->All(), (std::vector<Entry>{{"A", "1", "K", "C"}, {"B", "2", "", ""}}));
+  }
+}
+
+TEST(ResultSetTest, EarlyBoundAddTakesANullOutPointer) {
+  HostLibrary library;
+  com::Ref<IDispatch> stream = library.Create(host::CLSID_StreamResultSet);
+  com::Ref<IDispatch> block = library.Create(host::CLSID_BlockResultSet);
+  com::Ref<IDispatch> component = library.Create(host::CLSID_ComponentResultSet);
+  ASSERT_TRUE(stream && block && component);
+  com::Ref<IStreamResultSet> s = stream.As<IStreamResultSet>();
+  com::Ref<IBlockResultSet> b = block.As<IBlockResultSet>();
+  com::Ref<IComponentResultSet> c = component.As<IComponentResultSet>();
+  ASSERT_TRUE(s && b && c);
+  com::Bstr name("MW"), value("18.015");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(s->Add(name.get(), value.get(), nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(b->Add(name.get(), value.get(), nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(c->Add(name.get(), value.get(), nullptr, nullptr, nullptr), S_OK);
+  }
+  for (IDispatch* set : {stream.get(), block.get(), component.get()})
+    EXPECT_EQ(LateDriver(set).All(), (std::vector<Entry>{{"MW", "18.015", "", ""}}));
+}
+
+// A set made after a larger one has gone (whose memory it may reuse) holds only its own entries.
+TEST(ResultSetTest, ASetAfterALargerOneHoldsOnlyItsOwnEntries) {
+  HostLibrary library;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    {
+      com::Ref<IDispatch> large = library.Create(host::CLSID_StreamResultSet);
+      ASSERT_TRUE(large);
+      EarlyDriver<IStreamResultSet> driver(large.get());
+      for (int i = 0; i < 30000; ++i) driver.Add({"OLD_" + std::to_string(i), std::string(20, 'v'), "K", ""});
+      ASSERT_EQ(driver.Count(), 30000);
+    }
+    com::Ref<IDispatch> next = library.Create(host::CLSID_StreamResultSet);
+    ASSERT_TRUE(next);
+    EarlyDriver<IStreamResultSet> driver(next.get());
+    EXPECT_EQ(driver.Count(), 0);
+    for (int i : {0, 1, 29999}) EXPECT_EQ(driver.ByName("OLD_" + std::to_string(i)), std::nullopt);
+    driver.Add({"NEW", "1", "K", ""});
+    driver.Add({"OLD_7", std::string(20, 'v'), "K", ""});
+    driver.Add({"NEW", "1", "K", ""});
+    EXPECT_EQ(driver.All(), (std::vector<Entry>{{"NEW", "1", "K", ""}, {"OLD_7", std::string(20, 'v'), "K", ""}}));
+    EXPECT_EQ(driver.ByName("NEW"), (Entry{"NEW", "1", "K", ""}));
+  }
+}
+
+TEST(ResultSetTest, ItemsKeepTheirTextsWhileTheSetGrows) {
+  HostLibrary library;
+  com::Ref<IDispatch> set = library.Create(host::CLSID_StreamResultSet);
+  ASSERT_TRUE(set);
+  com::Ref<IStreamResultSet> typed = set.As<IStreamResultSet>();
+  ASSERT_TRUE(typed);
+  com::Bstr name("FIRST"), value("1.5"), units("kg/s"), component("H2O");
+  com::Ref<IStreamResultItem> first;
+  ASSERT_EQ(typed->Add(name.get(), value.get(), units.get(), component.get(), first.out()), S_OK);
+  EarlyDriver<IStreamResultSet> driver(set.get());
+  for (int i = 0; i < 20000; ++i) driver.Add({"N" + std::to_string(i), std::string(static_cast<std::size_t>(i % 300), 'x'), "", ""});
+  EXPECT_EQ(ReadItem(first.get()), (Entry{"FIRST", "1.5", "kg/s", "H2O"}));
 }
 
 TEST(ResultSetTest, ACreatedItemHasEmptyTexts) {
