@@ -346,6 +346,9 @@ HRESULT LookUp(IDispatch* object, std::u16string& name, DISPID* id) {
 // Arguments up to this many are reversed into DISPPARAMS order on the stack.
 constexpr std::size_t kArgumentsOnStack = 8;
 
+HRESULT InvokeReversed(IDispatch* object, DISPID id, std::u16string_view name, WORD flags,
+                       std::span<VARIANT> reversed, VARIANT* result);
+
 // Invoke of member `id` (named `name`, for the descriptions) with natural-order `args`.
 HRESULT InvokeFound(IDispatch* object, DISPID id, std::u16string_view name, WORD flags, std::span<VARIANT> args,
                     VARIANT* result) {
@@ -357,10 +360,17 @@ HRESULT InvokeFound(IDispatch* object, DISPID id, std::u16string_view name, WORD
     reversed = on_heap.data();
   }
   std::reverse_copy(args.begin(), args.end(), reversed);  // views: Invoke takes no ownership
+  return InvokeReversed(object, id, name, flags, std::span<VARIANT>(reversed, args.size()), result);
+}
+
+// Invoke of member `id` (named `name`, for the descriptions) with `reversed` arguments, already
+// in DISPPARAMS order (last argument first).
+HRESULT InvokeReversed(IDispatch* object, DISPID id, std::u16string_view name, WORD flags,
+                       std::span<VARIANT> reversed, VARIANT* result) {
   DISPID put_id = DISPID_PROPERTYPUT;
   const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-  DISPPARAMS params{args.empty() ? nullptr : reversed, put ? &put_id : nullptr, static_cast<UINT>(args.size()),
-                    put ? 1u : 0u};
+  DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), put ? &put_id : nullptr,
+                    static_cast<UINT>(reversed.size()), put ? 1u : 0u};
   EXCEPINFO excepinfo{};
   UINT argerr = 0;
   SetErrorInfo(0, nullptr);  // a description found afterwards belongs to this call
@@ -402,6 +412,20 @@ HRESULT LateBoundMember::Invoke(WORD flags, std::span<VARIANT> args, VARIANT* re
       found_ = true;
     }
     return InvokeFound(object_, id_, name_, flags, args, result);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT LateBoundMember::InvokeReversed(WORD flags, std::span<VARIANT> reversed, VARIANT* result) {
+  try {
+    if (!found_) {
+      if (HRESULT hr = LookUp(object_, name_, &id_); FAILED(hr)) return hr;
+      found_ = true;
+    }
+    return com::InvokeReversed(object_, id_, name_, flags, reversed, result);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   } catch (...) {

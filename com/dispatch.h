@@ -119,6 +119,9 @@ class LateBoundMember {
   CORVANE_EXPORT LateBoundMember(IDispatch* object, std::u16string_view name);
   // As InvokeByName(object, name, flags, args, result), with the same results and descriptions.
   CORVANE_EXPORT HRESULT Invoke(WORD flags, std::span<VARIANT> args, VARIANT* result);
+  // The same with the arguments already in DISPPARAMS order (the last one first), handed to
+  // Invoke as they are, for a caller that builds them in that order and saves the copy.
+  CORVANE_EXPORT HRESULT InvokeReversed(WORD flags, std::span<VARIANT> reversed, VARIANT* result);
 
  private:
   IDispatch* object_;

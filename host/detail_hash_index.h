@@ -2,7 +2,7 @@
 //
 // The index holds no keys: Find hands each candidate id whose hash matches to the caller, who
 // compares the real key. Several ids may share a hash (and a key). Linear probing over a
-// power-of-two table kept at most half full. A slot keeps 32 bits of the hash beside the
+// power-of-two table kept at most three quarters full. A slot keeps 32 bits of the hash beside the
 // id (8 bytes in all, so the table stays small in the cache); growing rehashes from those bits.
 // Tables come from the block cache (detail_block_cache.h).
 #pragma once
@@ -35,7 +35,7 @@ class HashIndex {
   // Makes room for one more id, so that the next Insert cannot fail. May throw std::bad_alloc;
   // the index is unchanged then.
   void ReserveOneMore() {
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
   }
 
   // Adds `id` (not kNone) under `hash`. REQUIRES: ReserveOneMore since the last Insert.

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "com/bstr.h"
 #include "host/detail_block_cache.h"
 #include "host/detail_hash_index.h"
 #include "host/detail_text_chunks.h"
@@ -34,10 +35,10 @@ class ResultStore {
   // The most entries a set holds (its count is a 32-bit signed number).
   static constexpr std::size_t kMaxEntries = 0x7FFFFFFF;
 
-  // Adds the entry unless an equal one is held; returns the 0-based index of the entry added or
-  // held. Throws std::bad_alloc, or std::length_error when the set is full or a text is longer
-  // than 2^32 - 1 characters; the store is then unchanged. The texts are copied.
-  std::size_t Add(const EntryTexts& texts);
+  // Adds the entry of the four texts (a null BSTR is the empty text) unless an equal one is held;
+  // returns the 0-based index of the entry added or held. Throws std::bad_alloc, or
+  // std::length_error when the set is full; the store is then unchanged. The texts are copied.
+  std::size_t Add(BSTR name, BSTR value, BSTR units, BSTR component);
 
   std::size_t Count() const { return count_; }
 

@@ -15,8 +15,7 @@ HRESULT AddEntry(const std::shared_ptr<ResultStore>& store, BSTR name, BSTR valu
     // The answer is made before the entry is added, so that a call that fails leaves the set as it was.
     com::Ref<IStreamResultItem> answer;
     if (item) *answer.out() = NewResultItem(store, store->Count());
-    const std::size_t index = store->Add(
-        EntryTexts{com::BstrView(name), com::BstrView(value), com::BstrView(units), com::BstrView(component)});
+    const std::size_t index = store->Add(name, value, units, component);
     if (item) {
       PointItemAt(answer.get(), index);
       *item = answer.release();

@@ -1,7 +1,6 @@
 #include "host/detail_result_store.h"
 
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 
 namespace host::detail {
@@ -13,14 +12,13 @@ constexpr std::uint64_t kEntrySeed = 0x9E3779B97F4A7C15ull;
 
 std::uint64_t NameHash(std::u16string_view name) { return HashText(name, kNameSeed); }
 
-// The hash of an entry from the hash of its name and its other three texts, held side by side
-// (`rest` characters at `text`); the lengths take part, so the same characters split differently
-// hash apart. So an entry's texts are read once for both of its hashes.
-std::uint64_t EntryHash(std::uint64_t name_hash, const std::uint32_t (&length)[4], const char16_t* text,
-                        std::size_t rest) {
-  const std::uint64_t first = std::uint64_t{length[1]} | std::uint64_t{length[2]} << 32;
-  const std::uint64_t second = std::uint64_t{length[3]} ^ kEntrySeed;
-  return HashText({text, rest}, FoldProduct(first ^ name_hash, second));
+// The hash of the four texts of an entry held side by side (`total` characters at `text`); the
+// lengths take part, so the same characters split differently hash apart. A repeat, the most
+// common Add that is not new, needs only this one pass over its texts.
+std::uint64_t EntryHash(const char16_t* text, const std::uint32_t (&length)[4], std::size_t total) {
+  const std::uint64_t first = std::uint64_t{length[0]} | std::uint64_t{length[1]} << 32;
+  const std::uint64_t second = std::uint64_t{length[2]} | std::uint64_t{length[3]} << 32;
+  return HashText({text, total}, FoldProduct(first ^ kEntrySeed, second ^ kNameSeed));
 }
 
 // Copies `count` characters; short texts (the usual ones) without a call.
@@ -59,7 +57,13 @@ bool SameText(const char16_t* a, const char16_t* b, std::size_t count) {
   const std::size_t bytes = count * sizeof(char16_t);
   const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
   const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
-  if (bytes > 16) return std::memcmp(x, y, bytes) == 0;
+  if (bytes > 64) return std::memcmp(x, y, bytes) == 0;
+  if (bytes > 16) {  // eight bytes a step, the last step overlapping the one before
+    std::uint64_t differ = 0;
+    std::size_t i = 0;
+    for (; i + 8 < bytes; i += 8) differ |= Load<std::uint64_t>(x + i) ^ Load<std::uint64_t>(y + i);
+    return (differ | (Load<std::uint64_t>(x + bytes - 8) ^ Load<std::uint64_t>(y + bytes - 8))) == 0;
+  }
   if (bytes >= 8)
     return Load<std::uint64_t>(x) == Load<std::uint64_t>(y) &&
            Load<std::uint64_t>(x + bytes - 8) == Load<std::uint64_t>(y + bytes - 8);
@@ -102,14 +106,13 @@ void ResultStore::AddBlock() {
   blocks_.emplace_back(kEntriesPerBlock);
 }
 
-std::size_t ResultStore::Add(const EntryTexts& texts) {
-  const std::u16string_view parts[kParts] = {texts.name, texts.value, texts.units, texts.component};
+std::size_t ResultStore::Add(BSTR name_text, BSTR value, BSTR units, BSTR component) {
+  const std::u16string_view parts[kParts] = {com::BstrView(name_text), com::BstrView(value), com::BstrView(units),
+                                             com::BstrView(component)};
   Entry entry{nullptr, {}};
   std::size_t total = 0;
   for (int i = 0; i < kParts; ++i) {
-    if (parts[i].size() > std::numeric_limits<std::uint32_t>::max())
-      throw std::length_error("A text of the entry is too long");
-    entry.length[i] = static_cast<std::uint32_t>(parts[i].size());
+    entry.length[i] = static_cast<std::uint32_t>(parts[i].size());  // a BSTR's length fits 32 bits
     total += parts[i].size();
   }
 
@@ -122,9 +125,7 @@ std::size_t ResultStore::Add(const EntryTexts& texts) {
     write += part.size();
   }
   entry.text = at;
-  const std::u16string_view name{at, entry.length[0]};
-  const std::uint64_t name_hash = NameHash(name);
-  const std::uint64_t entry_hash = EntryHash(name_hash, entry.length, at + name.size(), total - name.size());
+  const std::uint64_t entry_hash = EntryHash(at, entry.length, total);
   const std::uint32_t held = repeats_.Find(entry_hash, [&](std::uint32_t id) {
     const Entry& e = EntryAt(id);
     return std::memcmp(e.length, entry.length, sizeof entry.length) == 0 && SameText(e.text, at, total);
@@ -132,6 +133,8 @@ std::size_t ResultStore::Add(const EntryTexts& texts) {
   if (held != HashIndex::kNone) return held;
 
   if (count_ >= kMaxEntries) throw std::length_error("The result set is full");
+  const std::u16string_view name{at, entry.length[0]};
+  const std::uint64_t name_hash = NameHash(name);
   const std::uint32_t name_record =
       by_name_.Find(name_hash, [&](std::uint32_t id) { return SameName(names_[id].latest, name); });
 
@@ -149,7 +152,7 @@ std::size_t ResultStore::Add(const EntryTexts& texts) {
   ++count_;
   repeats_.Insert(entry_hash, id);
 
-  const bool blank = texts.component.empty();
+  const bool blank = entry.length[3] == 0;
   if (name_record == HashIndex::kNone) {
     by_name_.Insert(name_hash, static_cast<std::uint32_t>(names_.size()));
     names_.push_back(NameRecord{id, blank ? id : HashIndex::kNone});

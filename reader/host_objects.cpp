@@ -54,8 +54,16 @@ void AddByName(IDispatch* set, BSTR name, BSTR value, BSTR units, BSTR component
 }
 
 void LateBoundAdd::operator()(BSTR name, BSTR value, BSTR units, BSTR component) {
-  std::array<VARIANT, 4> raw = TextArguments(name, value, units, component);
-  AddLateBound(add_, raw);
+  // Built in DISPPARAMS order (the last argument first); Invoke takes no ownership, so nothing
+  // is cleared.
+  VARIANT reversed[4];
+  const BSTR texts[4] = {component, units, value, name};
+  for (int i = 0; i < 4; ++i) {
+    reversed[i].vt = VT_BSTR;
+    reversed[i].wReserved1 = reversed[i].wReserved2 = reversed[i].wReserved3 = 0;
+    reversed[i].bstrVal = texts[i];
+  }
+  CheckHost(add_.InvokeReversed(DISPATCH_METHOD, reversed, nullptr), "Add");
 }
 
 }  // namespace corvane

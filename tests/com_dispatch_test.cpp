@@ -603,6 +603,22 @@ TEST_F(OptionalResults, ALateBoundMemberLooksItsNameUpOnceAndAnswersAsInvokeByNa
   EXPECT_EQ(com::TakeErrorDescription(), "Cannot call \"Copy\": no object");
 }
 
+TEST_F(Dispatch, ALateBoundMemberTakesArgumentsInEitherOrder) {
+  com::Variant first = com::Variant::Text("a"), second = com::Variant::Text("b"), result;
+  com::LateBoundMember join(object(), u"Join");
+  std::array<VARIANT, 2> natural{*first.get(), *second.get()};
+  ASSERT_EQ(join.Invoke(DISPATCH_METHOD, natural, result.out()), S_OK);
+  EXPECT_EQ(com::FromBstr(result.get()->bstrVal), "a|b");
+  std::array<VARIANT, 2> reversed{*second.get(), *first.get()};  // DISPPARAMS order: the last first
+  ASSERT_EQ(join.InvokeReversed(DISPATCH_METHOD, reversed, result.out()), S_OK);
+  EXPECT_EQ(com::FromBstr(result.get()->bstrVal), "a|b");
+  std::array<VARIANT, 1> only{*first.get()};
+  ASSERT_EQ(join.InvokeReversed(DISPATCH_METHOD, only, result.out()), S_OK);
+  EXPECT_EQ(com::FromBstr(result.get()->bstrVal), "a|<none>");
+  EXPECT_EQ(join.InvokeReversed(DISPATCH_METHOD, {}, result.out()), DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(com::TakeErrorDescription(), "Calling \"Join\" failed: wrong number of arguments");
+}
+
 TEST_F(Dispatch, CallByNameTakesMoreArgumentsThanFitOnTheStack) {
   // Twelve arguments for a member that takes two: refused by count, whatever their number.
   std::vector<com::Variant> owned;
