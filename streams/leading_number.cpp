@@ -58,6 +58,8 @@ std::optional<double> LeadingNumber(std::string_view text) {
       bool minus = !digits_of_exponent.empty() && digits_of_exponent[0] == '-';
       if (!digits_of_exponent.empty() && (digits_of_exponent[0] == '-' || digits_of_exponent[0] == '+'))
         digits_of_exponent.remove_prefix(1);
+      // Leading zeros say nothing of the size: only the digits after them can make it huge.
+      while (digits_of_exponent.size() > 1 && digits_of_exponent[0] == '0') digits_of_exponent.remove_prefix(1);
       if (digits_of_exponent.size() > 9) digits_of_exponent = "999999999";
       std::from_chars(digits_of_exponent.data(), digits_of_exponent.data() + digits_of_exponent.size(), exponent);
       if (minus) exponent = -exponent;
