@@ -32,6 +32,12 @@ class HashIndex {
     }
   }
 
+  // Starts loading the slot where a Find for `hash` begins, so that work done meanwhile hides the
+  // wait for it.
+  void Prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[HashBits(hash) & (slots_.size() - 1)]);
+  }
+
   // Makes room for one more id, so that the next Insert cannot fail. May throw std::bad_alloc;
   // the index is unchanged then.
   void ReserveOneMore() {
