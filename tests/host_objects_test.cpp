@@ -12,33 +12,12 @@
 #include "com/com.h"
 #include "host/vqmapper.h"
 #include "tests/support/host_env.h"
+#include "tests/support/host_library.h"
 
 namespace {
 
-using corvane::testing::HostEnvironment;
-using corvane::testing::LibraryDir;
+using corvane::testing::HostLibrary;
 
-// A private store in which only the host library is registered.
-class HostLibrary {
- public:
-  HostLibrary() : env_(false) {
-    handle_ = dlopen((LibraryDir() / "VQMapperUtils.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) throw std::runtime_error(dlerror());
-    auto reg = reinterpret_cast<DllRegisterServerFn>(dlsym(handle_, "DllRegisterServer"));
-    if (!reg || reg() != S_OK) throw std::runtime_error("cannot register the host library");
-  }
-  ~HostLibrary() { dlclose(handle_); }
-
-  com::Ref<IDispatch> Create(const CLSID& clsid) const {
-    com::Ref<IDispatch> object;
-    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.out_void()), S_OK);
-    return object;
-  }
-
- private:
-  HostEnvironment env_;
-  void* handle_ = nullptr;
-};
 
 // The values the host objects take and answer: texts, 32-bit integers, singles and Booleans.
 using Value = std::variant<std::string, LONG, FLOAT, bool>;
