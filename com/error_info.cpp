@@ -1,5 +1,6 @@
 // The description that goes with a failing HRESULT, kept per thread.
 #include <string>
+#include <utility>
 
 #include "com/bstr.h"
 #include "com/object.h"
@@ -51,22 +52,28 @@ class ErrorObject final : public Object<IErrorInfo> {
   std::u16string description_;
 };
 
-// This thread's error object; its reference is released when the thread ends.
-struct ThreadError {
-  IErrorInfo* info = nullptr;
-  ~ThreadError() {
-    if (info) info->Release();
-  }
-  void Replace(IErrorInfo* next) {
-    IErrorInfo* previous = info;
-    info = next;
-    if (previous) previous->Release();
+// This thread's error object. The slot is a plain pointer in the initial TLS block, so that the
+// clearing done around every late-bound call is one load and one test; a thread that ever stores
+// an object registers, once, the release of what it holds when it ends.
+[[gnu::tls_model("initial-exec")]] thread_local IErrorInfo* t_error_info = nullptr;
+
+struct ReleaseAtThreadEnd {
+  ~ReleaseAtThreadEnd() {
+    if (IErrorInfo* info = std::exchange(t_error_info, nullptr)) info->Release();
   }
 };
 
-ThreadError& Current() {
-  thread_local ThreadError current;
-  return current;
+// Makes `next` (whose reference is adopted; may be null) this thread's error object and releases
+// the one held before.
+void ReplaceErrorInfo(IErrorInfo* next) {
+  if (next) {
+    thread_local ReleaseAtThreadEnd release_at_thread_end;
+    (void)release_at_thread_end;
+  }
+  IErrorInfo* previous = t_error_info;
+  if (!previous && !next) return;
+  t_error_info = next;
+  if (previous) previous->Release();
 }
 
 }  // namespace
@@ -74,9 +81,9 @@ ThreadError& Current() {
 void SetErrorDescription(std::string_view source, std::string_view description) {
   try {
     auto* info = new ErrorObject(Utf16FromUtf8(source), Utf16FromUtf8(description));
-    Current().Replace(info);  // adopts the object's first reference
+    ReplaceErrorInfo(info);  // adopts the object's first reference
   } catch (...) {
-    Current().Replace(nullptr);  // out of memory: better no description than a stale one
+    ReplaceErrorInfo(nullptr);  // out of memory: better no description than a stale one
   }
 }
 
@@ -95,15 +102,13 @@ extern "C" {
 
 HRESULT SetErrorInfo(DWORD, IErrorInfo* info) {
   if (info) info->AddRef();
-  com::Current().Replace(info);
+  com::ReplaceErrorInfo(info);
   return S_OK;
 }
 
 HRESULT GetErrorInfo(DWORD, IErrorInfo** info) {
   if (!info) return E_POINTER;
-  com::ThreadError& current = com::Current();
-  *info = current.info;  // the thread's reference passes to the caller
-  current.info = nullptr;
+  *info = std::exchange(com::t_error_info, nullptr);  // the thread's reference passes to the caller
   return *info ? S_OK : S_FALSE;
 }
 
