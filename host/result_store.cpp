@@ -126,11 +126,6 @@ std::size_t ResultStore::Add(BSTR name_text, BSTR value, BSTR units, BSTR compon
   }
   entry.text = at;
   const std::uint64_t entry_hash = EntryHash(at, entry.length, total);
-  repeats_.Prefetch(entry_hash);
-  // The name's hash is needed only for a new entry, but is worked out while the index is loaded.
-  const std::u16string_view name{at, entry.length[0]};
-  const std::uint64_t name_hash = NameHash(name);
-  by_name_.Prefetch(name_hash);
   const std::uint32_t held = repeats_.Find(entry_hash, [&](std::uint32_t id) {
     const Entry& e = EntryAt(id);
     return std::memcmp(e.length, entry.length, sizeof entry.length) == 0 && SameText(e.text, at, total);
@@ -138,6 +133,9 @@ std::size_t ResultStore::Add(BSTR name_text, BSTR value, BSTR units, BSTR compon
   if (held != HashIndex::kNone) return held;
 
   if (count_ >= kMaxEntries) throw std::length_error("The result set is full");
+  // The name's hash is needed only for a new entry; a repeat, the most common other Add, skips it.
+  const std::u16string_view name{at, entry.length[0]};
+  const std::uint64_t name_hash = NameHash(name);
   const std::uint32_t name_record =
       by_name_.Find(name_hash, [&](std::uint32_t id) { return SameName(names_[id].latest, name); });
 
