@@ -3,8 +3,10 @@
 // The toolkit is served in-process from prepared records (bench/generated_stream.h). The baseline
 // makes the same toolkit calls with the same arrays and the same loops and reads every value the
 // way StreamResults reads it (threshold test, the names and units as text, the value text), but
-// composes no key and touches no host object. Printed: the time of each per call, their ratio, and
-// how the time of StreamResults grows with four times the entries.
+// composes no key and touches no host object. Also timed: the host's calls alone, the same Adds
+// with every text prepared beforehand (bench/prepared_adds.h), which StreamResults cannot go below.
+// Printed: the time of each per call, the ratios to the walk, and how the time of StreamResults
+// grows with four times the entries.
 #include <dlfcn.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "bench/generated_stream.h"
+#include "bench/prepared_adds.h"
 #include "com/com.h"
 #include "outside/toolkit.h"
 #include "reader/corvane_reader.h"
@@ -228,9 +231,10 @@ double MeanMicros(int calls, Body&& body) {
 struct Workload {
   int components = 0;
   GeneratedStream stream;
+  PreparedAdds prepared;
   int calls = 1;
   // The fastest round of each: the one least disturbed by the rest of the machine.
-  double walk_us = 1e300, results_us = 1e300;
+  double walk_us = 1e300, results_us = 1e300, host_us = 1e300;
 
   int values() const { return stream.base_count() + stream.property_count(); }
 };
@@ -251,6 +255,13 @@ bool Check(IVQMapperReader* reader, Workload& w) {
                  w.stream.expected_entries, com::TakeErrorDescription().c_str());
     return false;
   }
+  com::Ref<IStreamResultSet> replayed = ReplayAdds(w.prepared);
+  LONG replayed_entries = replayed ? EntryCount(replayed.get()) : -1;
+  if (replayed_entries != w.prepared.entries_without_merges) {
+    std::fprintf(stderr, "the replayed Adds left %ld entries, expected %d\n", static_cast<long>(replayed_entries),
+                 w.prepared.entries_without_merges);
+    return false;
+  }
   return true;
 }
 
@@ -263,6 +274,7 @@ void Time(IVQMapperReader* reader, std::vector<Workload>& workloads, int rounds)
       g_stream = &w.stream;
       w.walk_us = std::min(w.walk_us, MeanMicros(w.calls, [&] { sink += BareWalk("S1").text_bytes; }));
       w.results_us = std::min(w.results_us, MeanMicros(w.calls, [&] { sink += Results(reader, "S1") ? 1 : 0; }));
+      w.host_us = std::min(w.host_us, MeanMicros(w.calls, [&] { sink += ReplayAdds(w.prepared) ? 1 : 0; }));
     }
   }
   if (sink == 0) std::fprintf(stderr, "nothing was read\n");
@@ -271,11 +283,12 @@ void Time(IVQMapperReader* reader, std::vector<Workload>& workloads, int rounds)
 // One table of the workloads, then the two ratios.
 void Report(const std::vector<Workload>& workloads, const char* allocator) {
   std::printf("\n%s:\n", allocator);
-  std::printf("%-10s %9s %9s %12s %12s %8s %14s\n", "components", "values", "entries", "walk us", "results us",
-              "ratio", "entries/s");
+  std::printf("%-10s %9s %9s %12s %12s %8s %14s %10s %10s\n", "components", "values", "entries", "walk us",
+              "results us", "ratio", "entries/s", "host us", "host/walk");
   for (const Workload& w : workloads) {
-    std::printf("%-10d %9d %9d %12.1f %12.1f %8.2f %14.0f\n", w.components, w.values(), w.stream.expected_entries,
-                w.walk_us, w.results_us, w.results_us / w.walk_us, w.stream.expected_entries / (w.results_us * 1e-6));
+    std::printf("%-10d %9d %9d %12.1f %12.1f %8.2f %14.0f %10.1f %10.2f\n", w.components, w.values(),
+                w.stream.expected_entries, w.walk_us, w.results_us, w.results_us / w.walk_us,
+                w.stream.expected_entries / (w.results_us * 1e-6), w.host_us, w.host_us / w.walk_us);
   }
   const Workload& small = workloads.front();
   const Workload& large = workloads.back();
@@ -284,6 +297,9 @@ void Report(const std::vector<Workload>& workloads, const char* allocator) {
   std::printf("ratio StreamResults / bare walk: %.2f (%d components), %.2f (%d components); target at most 1.5\n",
               small.results_us / small.walk_us, small.components, large.results_us / large.walk_us,
               large.components);
+  std::printf("host calls alone / bare walk: %.2f (%d components), %.2f (%d components): StreamResults can go no "
+              "lower than 1 + that\n",
+              small.host_us / small.walk_us, small.components, large.host_us / large.walk_us, large.components);
   std::printf("growth: %.2f times the values cost %.2f times the time of StreamResults (%.2f per unit of growth); "
               "target at most 1.1\n",
               values_ratio, time_ratio, time_ratio / values_ratio);
@@ -346,6 +362,7 @@ int Run() {
       bool checked = true;
       for (Workload& w : workloads) {
         w.stream = GenerateStream(w.components);
+        w.prepared = PrepareAdds(w.stream);
         w.calls = std::max(1, 100000 / w.values());
         checked = checked && Check(reader.get(), w);
       }
@@ -357,7 +374,7 @@ int Run() {
         Report(workloads, "allocator returning freed memory to the system");
         mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
         mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-        for (Workload& w : workloads) w.walk_us = w.results_us = 1e300;
+        for (Workload& w : workloads) w.walk_us = w.results_us = w.host_us = 1e300;
         Time(reader.get(), workloads, 15);
         Report(workloads, "allocator keeping freed memory");
         status = 0;
