@@ -23,7 +23,12 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 ProgramResult RunCorvane(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment) {
-  std::string program = (ProgramDir() / "corvane").string();
+  return RunProgram("corvane", arguments, environment);
+}
+
+ProgramResult RunProgram(const std::string& name, const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment) {
+  std::string program = (ProgramDir() / name).string();
   char out_path[] = "/tmp/corvane-out-XXXXXX";
   char err_path[] = "/tmp/corvane-err-XXXXXX";
   int out_fd = mkstemp(out_path), err_fd = mkstemp(err_path);

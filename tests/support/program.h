@@ -15,6 +15,11 @@ struct ProgramResult {
   std::string err;
 };
 
+// Runs the built program build/bin/`program` with `arguments`, the current environment with
+// `environment` applied on top (an empty value unsets a variable), standard input closed.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment = {});
+
 // Runs build/bin/corvane with `arguments`, the current environment with `environment` applied on
 // top (an empty value unsets a variable), standard input closed.
 ProgramResult RunCorvane(const std::vector<std::string>& arguments,
