@@ -1,5 +1,6 @@
-// The registration store file: locating it, reading it, and replacing it whole on every change.
-// The text form is described in docs/registry-format.md.
+// The registration store file: locating it, reading it (once for as long as it stays the same
+// file), and replacing it whole on every change. The text form is described in
+// docs/registry-format.md.
 #include "com/registry.h"
 
 #include <errno.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
@@ -67,12 +69,37 @@ class Descriptor {
 
 enum class Read { kStore, kUnreadable, kForeign };
 
-// The store in the file at `path`; a missing file is an empty store.
-Read Load(const std::string& path, Store* store) {
+// What tells one state of the store file from another: a file replaced, rewritten or touched
+// differs in one of these. A missing file is its own state.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+
+  static FileIdentity Of(const struct stat& info) {
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+  }
+  bool operator==(const FileIdentity& other) const {
+    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           same(modified, other.modified) && same(changed, other.changed);
+  }
+};
+
+std::string ForeignFile(const std::string& path) {
+  return "The file " + path + " is not a registration store; it is left as it is";
+}
+
+// The store in the file at `path`, and the identity of the file read; a missing file is an empty
+// store.
+Read Load(const std::string& path, Store* store, FileIdentity* identity = nullptr) {
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
     if (errno == ENOENT) {
       store->clear();
+      if (identity) *identity = FileIdentity();
       return Read::kStore;
     }
     Fail("Cannot read the registration store " + path + ": " + SystemError(errno));
@@ -83,6 +110,7 @@ Read Load(const std::string& path, Store* store) {
     Fail("The registration store " + path + " is not an ordinary file");
     return Read::kUnreadable;
   }
+  if (identity) *identity = FileIdentity::Of(info);
   std::string text;
   char chunk[8192];
   for (;;) {
@@ -97,11 +125,56 @@ Read Load(const std::string& path, Store* store) {
   }
   std::optional<Store> parsed = detail::ParseStore(text);
   if (!parsed) {
-    Fail("The file " + path + " is not a registration store; it is left as it is");
+    Fail(ForeignFile(path));
     return Read::kForeign;
   }
   *store = std::move(*parsed);
   return Read::kStore;
+}
+
+// The store as readers see it: read from the file once, and again only when the file at the path
+// is no longer the one read (another identity, another path). A store that cannot be read is read
+// again every time; a foreign file reports itself every time, as a fresh read would.
+class ReadStore {
+ public:
+  // The store at `path`, or null with the failure described.
+  std::shared_ptr<const Store> Get(const std::string& path) {
+    std::lock_guard<std::mutex> guard(lock_);
+    struct stat info;
+    FileIdentity now;
+    if (::stat(path.c_str(), &info) == 0)
+      now = FileIdentity::Of(info);
+    else if (errno != ENOENT)
+      return Reload(path);  // describes why it cannot be read
+    if (!store_ && !foreign_) return Reload(path);
+    if (path != path_ || !(now == identity_)) return Reload(path);
+    if (foreign_) Fail(ForeignFile(path));
+    return store_;
+  }
+
+ private:
+  std::shared_ptr<const Store> Reload(const std::string& path) {
+    auto store = std::make_shared<Store>();
+    FileIdentity identity;
+    const Read read = Load(path, store.get(), &identity);
+    store_.reset();
+    foreign_ = read == Read::kForeign;
+    path_ = path;
+    identity_ = identity;
+    if (read == Read::kStore) store_ = std::move(store);
+    return store_;
+  }
+
+  std::mutex lock_;
+  std::string path_;
+  FileIdentity identity_;
+  std::shared_ptr<const Store> store_;  // null before the first read and when not a store
+  bool foreign_ = false;
+};
+
+ReadStore& Readers() {
+  static ReadStore* store = new ReadStore();  // never destroyed: readers may run at exit
+  return *store;
 }
 
 // Creates the missing folders above `path` with mode 0700.
@@ -213,10 +286,10 @@ std::optional<std::string> GetValue(std::string_view key, std::string_view name)
   try {
     const std::string path = StorePath();
     if (path.empty()) return std::nullopt;
-    Store store;
-    if (Load(path, &store) != Read::kStore) return std::nullopt;
-    const auto found = store.find(Fold(NormalPath(key)));
-    if (found == store.end()) return std::nullopt;
+    const std::shared_ptr<const Store> store = Readers().Get(path);
+    if (!store) return std::nullopt;
+    const auto found = store->find(Fold(NormalPath(key)));
+    if (found == store->end()) return std::nullopt;
     const std::string folded_name = Fold(name);
     for (const detail::Value& v : found->second.values) {
       if (Fold(v.name) == folded_name) return v.data;
@@ -272,12 +345,13 @@ std::vector<std::string> SubKeys(std::string_view key) {
   std::vector<std::string> names;
   try {
     const std::string path = StorePath();
-    Store store;
-    if (path.empty() || Load(path, &store) != Read::kStore) return names;
+    if (path.empty()) return names;
+    const std::shared_ptr<const Store> store = Readers().Get(path);
+    if (!store) return names;
     const std::string folded = Fold(NormalPath(key));
     const std::size_t depth = detail::SplitPath(folded).size();
     std::set<std::string> seen;
-    for (auto it = folded.empty() ? store.begin() : store.lower_bound(folded); it != store.end(); ++it) {
+    for (auto it = folded.empty() ? store->begin() : store->lower_bound(folded); it != store->end(); ++it) {
       if (!folded.empty() && it->first.compare(0, folded.size(), folded) != 0) break;
       if (!folded.empty() && !StartsWithKey(it->first, folded)) continue;
       const std::vector<std::string_view> parts = detail::SplitPath(it->second.path);

@@ -8,6 +8,10 @@
 // folders above it with mode 0700. The file's text form is docs/registry-format.md; a file in any
 // other form reads as an empty store and is never overwritten (every change answers false). A
 // failing change leaves a description (com::TakeErrorDescription).
+//
+// Lookups read the file once and keep what they read for as long as the file stays the same: they
+// read it again when another file has been renamed over it or its size or times have changed (a
+// change by this process, another process or an editor). A change always reads the file afresh.
 #pragma once
 
 #include <optional>

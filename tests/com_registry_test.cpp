@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -284,6 +287,61 @@ TEST(Registry, ConcurrentWritersLoseNothing) {
     }
   }
   for (int i = 0; i < kValues; ++i) EXPECT_EQ(registry::GetValue("Shared", "p_" + std::to_string(i)), "y");
+}
+
+// Lookups keep what they read while the file stays the same; every way the file can change is seen
+// by the next lookup.
+TEST(Registry, LookupsSeeEveryChangeOfTheFile) {
+  PrivateStore store;
+  auto hand_written = [](const std::string& value) {
+    return "corvane-registry 1\nK\tApp\nV\tn\t" + value + "\n";
+  };
+  // Written in place, keeping the file, its size and its times as they were before the write.
+  auto rewrite_in_place = [&](const std::string& text, int seconds_later) {
+    struct stat before;
+    ASSERT_EQ(::stat(store.file().c_str(), &before), 0);
+    std::fstream out(store.file(), std::ios::binary | std::ios::in | std::ios::out);
+    out << text;
+    out.close();
+    const struct timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec + seconds_later, before.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, store.file().c_str(), times, 0), 0);
+  };
+
+  EXPECT_EQ(registry::GetValue("App", "n"), std::nullopt);  // no file yet
+  WriteWhole(store.file(), hand_written("one"));
+  EXPECT_EQ(registry::GetValue("App", "n"), "one") << "a file that appeared";
+  EXPECT_EQ(registry::GetValue("App", "n"), "one") << "read again unchanged";
+  rewrite_in_place(hand_written("two"), 0);
+  EXPECT_EQ(registry::GetValue("App", "n"), "two") << "rewritten in place, the same size and modification time";
+  rewrite_in_place(hand_written("six"), 1);
+  EXPECT_EQ(registry::GetValue("App", "n"), "six") << "rewritten in place, a later modification time";
+  WriteWhole(store.file(), hand_written("longer"));
+  EXPECT_EQ(registry::GetValue("App", "n"), "longer") << "another size";
+  EXPECT_EQ(registry::SubKeys(""), std::vector<std::string>{"App"});
+
+  const pid_t child = ::fork();  // another process replaces the file
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(registry::SetValue("App", "n", "from the child") ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(registry::GetValue("App", "n"), "from the child") << "another file renamed over it";
+
+  ASSERT_TRUE(registry::SetValue("Other", "m", "1"));
+  EXPECT_EQ(registry::SubKeys(""), (std::vector<std::string>{"App", "Other"})) << "a change of this process";
+  WriteWhole(store.file(), "not a store");
+  EXPECT_EQ(registry::GetValue("App", "n"), std::nullopt);
+  EXPECT_EQ(com::TakeErrorDescription(), "The file " + store.file().string() + " is not a registration store; it is left as it is");
+  EXPECT_EQ(registry::GetValue("App", "n"), std::nullopt);
+  EXPECT_EQ(com::TakeErrorDescription(), "The file " + store.file().string() + " is not a registration store; it is left as it is")
+      << "a foreign file says so at every lookup";
+  fs::remove(store.file());
+  EXPECT_EQ(registry::GetValue("App", "n"), std::nullopt) << "removed";
+  EXPECT_TRUE(com::TakeErrorDescription().empty());
+
+  PrivateStore elsewhere;  // another store path
+  WriteWhole(elsewhere.file(), hand_written("elsewhere"));
+  EXPECT_EQ(registry::GetValue("App", "n"), "elsewhere");
 }
 
 TEST(Registry, StoreLocationFollowsTheEnvironment) {
