@@ -6,11 +6,12 @@
 
 #include "cli/drawing_inventory.h"
 #include "cli/flowsheet_svg.h"
-#include "cli/import.h"
+#include "cli/exit_status.h"
 #include "cli/import_context.h"
 #include "cli/host_session.h"
 #include "cli/installation.h"
 #include "cli/output_file.h"
+#include "cli/output_target.h"
 #include "cli/sections.h"
 #include "com/com.h"
 #include "reader/corvane_reader.h"
@@ -61,6 +62,18 @@ void PrintErrors(const Json& document, std::ostream& errors) {
   }
 }
 
+// The output `path` of a picture, checked before it is written: a kind that takes a picture, and
+// none of the drawing's inputs.
+std::string CheckDrawOutput(const DrawOptions& options, const std::string& path, OutputTarget& target) {
+  if (std::string problem = ResolveOutput(path, false, target); !problem.empty()) return problem;
+  if (!target.IsFile()) return {};
+  for (const auto& [what, input] : {std::pair<const char*, const std::string&>{"drawing", options.drawing},
+                                    std::pair<const char*, const std::string&>{"run", options.run}}) {
+    if (SameNode(target.path, input)) return "the output " + target.Name() + " is the " + what + " to draw; name another file";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string FlowsheetFile(const std::string& output, const std::string& flowsheet, bool primary) {
@@ -73,6 +86,11 @@ std::string FlowsheetFile(const std::string& output, const std::string& flowshee
 }
 
 int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors) {
+  OutputTarget target;
+  if (std::string problem = CheckDrawOutput(options, options.output, target); !problem.empty()) {
+    errors << "corvane: " << problem << "\n";
+    return kExitUsage;
+  }
   EnsureTemp();
   DrawingInventory drawn;
   std::string inventory_problem;
@@ -82,7 +100,7 @@ int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors)
   com::Ref<IVQMapperReader> reader;
   if (std::string problem = CreateReader(reader); !problem.empty()) {
     errors << "corvane: " << problem << "\n";
-    return kExitCannotOpen;
+    return kExitRegistration;
   }
   SettingsKey settings("Draw");
   ImportContext context(reader.get());
@@ -138,19 +156,33 @@ int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors)
   for (const Json* sheet : chosen)
     if (*NameOf(*sheet) == "Main") primary = "Main";
 
+  if (!target.IsFile() && chosen.size() > 1) {
+    errors << "corvane: " << target.Name()
+           << " takes one picture: choose the flowsheet to draw with --flowsheet, or name a file\n";
+    return kExitUsage;
+  }
   std::set<std::string> written;
   for (const Json* sheet : chosen) {
     const std::string& name = *NameOf(*sheet);
-    std::string file = FlowsheetFile(options.output, name, name == primary);
+    std::string file = FlowsheetFile(options.output, name, name == primary || chosen.size() == 1);
     if (!written.insert(file).second) {
       errors << "corvane: flowsheets \"" << name << "\" and another would both be written to " << file << "\n";
-      return kExitCannotOpen;
+      return kExitUsage;
     }
-    if (std::string problem = WriteFileAtomically(file, FlowsheetSvg(*sheet, drawn.kinds)); !problem.empty()) {
-      errors << "corvane: " << problem << "\n";
-      return kExitCannotOpen;
+    OutputTarget sheet_target = target;
+    if (file != options.output) {
+      if (std::string problem = CheckDrawOutput(options, file, sheet_target); !problem.empty()) {
+        errors << "corvane: " << problem << "\n";
+        return kExitUsage;
+      }
     }
-    out << "wrote " << file << " (flowsheet " << name << ")\n";
+    WriteOutcome outcome = WriteOutput(sheet_target, FlowsheetSvg(*sheet, drawn.kinds));
+    if (outcome.kind == WriteOutcome::Kind::kPipeClosed) return kExitPipeClosed;
+    if (!outcome.ok()) {
+      errors << "corvane: " << outcome.problem << "\n";
+      return kExitCannotWrite;
+    }
+    if (sheet_target.IsFile()) out << "wrote " << file << " (flowsheet " << name << ")\n";
   }
   PrintErrors(context.document(), errors);
   return context.AnyFailed() ? kExitWithErrors : kExitSuccess;

@@ -10,7 +10,7 @@ struct DrawOptions {
   std::string drawing;     // the drawing file
   std::string run;         // the run's summary file, or empty: then the drawing's own IDs are asked for
   std::string flowsheet;   // the one flowsheet to draw, or empty for every one
-  std::string output;      // the SVG file
+  std::string output;      // the SVG file (cli/output_target.h; a stream takes one flowsheet)
   std::string units;       // setting files for opening the run, or empty for the bundled ones
   std::string properties;
 };
@@ -21,9 +21,9 @@ struct DrawOptions {
 std::string FlowsheetFile(const std::string& output, const std::string& flowsheet, bool primary);
 
 // Draws. Each file written is named on `out`; problems go to `errors`. Exit statuses as for the
-// import: 0, 1 when the run or the drawing cannot be opened or nothing can be written, 2 for a
-// flowsheet the drawing does not have, 3 when some item could not be asked for (the pictures are
-// written without it).
+// import (cli/exit_status.h): 1 when the run or the drawing cannot be opened, 2 for a flowsheet the
+// drawing does not have or an output that cannot take the pictures, 3 when some item could not be
+// asked for (the pictures are written without it), 4 when a picture cannot be written.
 int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors);
 
 }  // namespace corvane::cli

@@ -1,7 +1,7 @@
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -156,32 +156,51 @@ void Execute(sqlite3* db, const char* sql) {
   }
 }
 
+// Builds the database in `file` (a new, empty file); an empty text, else SQLite's problem.
+std::string BuildDatabase(const Json& document, const std::string& file) {
+  sqlite3* raw = nullptr;
+  int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  std::unique_ptr<sqlite3, CloseDatabase> db(raw);
+  try {
+    if (opened != SQLITE_OK) throw SqliteError{raw ? sqlite3_errmsg(raw) : "cannot open"};
+    // The file is a temporary one, renamed into place only when complete: no journal is needed.
+    Execute(db.get(), "PRAGMA journal_mode = OFF");
+    Execute(db.get(), "BEGIN");
+    Execute(db.get(), kSchema);
+    Fill(db.get(), document);
+    Execute(db.get(), "COMMIT");
+  } catch (const SqliteError& error) {
+    return error.message;
+  }
+  if (sqlite3_close(db.release()) != SQLITE_OK) return "the database could not be closed";
+  return {};
+}
+
+// The whole content of the file at `path`; false when it cannot be read.
+bool ReadBack(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
+}
+
 }  // namespace
 
-std::string WriteSqlite(const Json& document, const std::filesystem::path& path) {
-  std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return "cannot write in " + folder.string();
-  close(fd);
-  std::string problem;
-  {
-    sqlite3* raw = nullptr;
-    int opened = sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    std::unique_ptr<sqlite3, CloseDatabase> db(raw);
-    try {
-      if (opened != SQLITE_OK) throw SqliteError{raw ? sqlite3_errmsg(raw) : "cannot open"};
-      Execute(db.get(), "BEGIN");
-      Execute(db.get(), kSchema);
-      Fill(db.get(), document);
-      Execute(db.get(), "COMMIT");
-    } catch (const SqliteError& error) {
-      problem = "cannot write " + path.string() + ": " + error.message;
-    }
+WriteOutcome WriteSqlite(const Json& document, const OutputTarget& target) {
+  const bool beside = target.IsFile();
+  std::string place = beside ? target.path : (std::filesystem::temp_directory_path() / "corvane.db").string();
+  TemporaryFile file(place, target.Name());
+  if (!file.ok()) return WriteOutcome::Failed(file.problem());
+  file.AlsoRemove("-journal");
+  if (!file.CloseDescriptor()) return WriteOutcome::Failed(file.problem());
+  if (std::string problem = BuildDatabase(document, file.path()); !problem.empty())
+    return WriteOutcome::Failed("cannot write " + target.Name() + ": " + problem);
+  if (beside) {
+    if (!file.Commit(ModeFor(target))) return WriteOutcome::Failed(file.problem());
+    return WriteOutcome::Written();
   }
-  if (problem.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) problem = "cannot write " + path.string();
-  if (!problem.empty()) unlink(temporary.c_str());
-  return problem;
+  std::string bytes;
+  if (!ReadBack(file.path(), bytes)) return WriteOutcome::Failed("cannot write " + target.Name() + ": the database built cannot be read back");
+  return WriteOutput(target, bytes);
 }
 
 }  // namespace corvane::cli

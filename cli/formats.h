@@ -10,20 +10,28 @@
 //        flowsheet_blocks, flowsheet_streams, messages and errors; every value bound as a parameter.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "cli/json.h"
+#include "cli/output_file.h"
+#include "cli/output_target.h"
 
 namespace corvane::cli {
 
 enum class OutputFormat { Json, Csv, Sqlite };
 
+// The JSON text of a document, ended by a line feed.
+std::string DocumentAsJson(const Json& document);
+
 // The CSV text of a document.
 std::string DocumentAsCsv(const Json& document);
 
-// Writes the document as a new SQLite database at `path` (built in a temporary file in the same
-// folder, renamed into place when complete). Returns an empty text on success, else the problem.
-std::string WriteSqlite(const Json& document, const std::filesystem::path& path);
+// Writes the document as a new SQLite database to `target`: built in a temporary file beside a
+// file target (renamed into place when complete) or in the system's temporary folder for a stream
+// or descriptor (then copied to it and removed).
+WriteOutcome WriteSqlite(const Json& document, const OutputTarget& target);
+
+// Writes the document in `format` to `target`.
+WriteOutcome WriteDocument(const Json& document, OutputFormat format, const OutputTarget& target);
 
 }  // namespace corvane::cli

@@ -1,12 +1,9 @@
 #include "cli/import.h"
 
-
-#include <filesystem>
-#include <sstream>
-
-#include "cli/import_context.h"
 #include "cli/host_session.h"
-#include "cli/output_file.h"
+#include "cli/import_context.h"
+#include "cli/installation.h"
+#include "cli/output_target.h"
 #include "cli/sections.h"
 #include "com/com.h"
 #include "reader/corvane_reader.h"
@@ -35,24 +32,45 @@ class MessageRecorder {
   com::MessageSink previous_;
 };
 
+// The output of the import, checked before anything is read: its kind must suit the format, and it
+// must not be one of the import's own input files.
+std::string CheckOutput(const ImportOptions& options, OutputTarget& target) {
+  if (options.format == OutputFormat::Sqlite && options.output.empty())
+    return "--format sqlite needs an output file (-o)";
+  if (std::string problem = ResolveOutput(options.output, false, target); !problem.empty()) return problem;
+  if (target.kind != OutputTarget::Kind::kFile) return {};
+  const std::pair<const char*, std::string> inputs[] = {
+      {"run", options.run},
+      {"drawing", options.drawing},
+      {"units setting file", options.units.empty() ? BundledUnitsFile().string() : options.units},
+      {"properties setting file", options.properties.empty() ? BundledPropertiesFile().string() : options.properties},
+  };
+  for (const auto& [what, path] : inputs) {
+    if (SameNode(target.path, path))
+      return "the output " + target.Name() + " is the " + what + " of this import; name another file";
+  }
+  return {};
+}
+
 }  // namespace
 
-int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& errors) {
-  if (options.format == OutputFormat::Sqlite && options.output.empty()) {
-    errors << "corvane: --format sqlite needs an output file (-o)\n";
+int RunImport(const ImportOptions& options, std::ostream& errors) {
+  OutputTarget target;
+  if (std::string problem = CheckOutput(options, target); !problem.empty()) {
+    errors << "corvane: " << problem << "\n";
     return kExitUsage;
   }
   EnsureTemp();
   SettingsKey settings("Import");
   if (std::string problem = settings.Write(options.units, options.properties); !problem.empty()) {
     errors << "corvane: " << problem << "\n";
-    return kExitCannotOpen;
+    return kExitRegistration;
   }
   MessageRecorder messages(errors);
   com::Ref<IVQMapperReader> reader;
   if (std::string problem = CreateReader(reader); !problem.empty()) {
     errors << "corvane: " << problem << "\n";
-    return kExitCannotOpen;
+    return kExitRegistration;
   }
   std::string problem;
   switch (OpenRun(reader.get(), options.run, settings, problem)) {
@@ -77,28 +95,11 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
   Json& document = context.document();
   document.Set("messages", messages.Take());
   if (!document.Find("errors")) document.Set("errors", Json::MakeArray());
-  if (options.format == OutputFormat::Sqlite) {
-    problem = WriteSqlite(document, options.output);
-  } else {
-    std::string text;
-    if (options.format == OutputFormat::Csv) {
-      text = DocumentAsCsv(document);
-    } else {
-      std::ostringstream json;
-      document.Write(json);
-      json << "\n";
-      text = json.str();
-    }
-    if (options.output.empty()) {
-      out << text;
-      out.flush();
-    } else {
-      problem = WriteFileAtomically(options.output, text);
-    }
-  }
-  if (!problem.empty()) {
-    errors << "corvane: " << problem << "\n";
-    return kExitCannotOpen;
+  WriteOutcome written = WriteDocument(document, options.format, target);
+  switch (written.kind) {
+    case WriteOutcome::Kind::kWritten: break;
+    case WriteOutcome::Kind::kPipeClosed: return kExitPipeClosed;
+    case WriteOutcome::Kind::kFailed: errors << "corvane: " << written.problem << "\n"; return kExitCannotWrite;
   }
   return context.AnyFailed() ? kExitWithErrors : kExitSuccess;
 }

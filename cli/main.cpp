@@ -1,12 +1,16 @@
 // corvane: imports simulation runs through the reader component, the way a host does.
 #include <CLI/CLI.hpp>
 
+#include <signal.h>
+
 #include <iostream>
 #include <map>
 
 #include "cli/draw.h"
+#include "cli/exit_status.h"
 #include "cli/import.h"
 #include "cli/installation.h"
+#include "cli/signal_cleanup.h"
 
 namespace {
 
@@ -17,15 +21,25 @@ int Register(bool register_it) {
     std::string problem = CallRegistrationEntry(LibraryFolder() / library, register_it);
     if (!problem.empty()) {
       std::cerr << "corvane: " << problem << "\n";
-      return kExitCannotOpen;
+      return kExitRegistration;
     }
   }
   return kExitSuccess;
 }
 
+// Ends the program with `status`; a closed pipe ends it as SIGPIPE would have.
+int Finish(int status) {
+  if (status == kExitPipeClosed) {
+    ::signal(SIGPIPE, SIG_DFL);
+    ::raise(SIGPIPE);
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallSignalHandling();
   CLI::App app{"corvane: imports the converged results of a simulation run through the reader component,\n"
                "the way an engineering data application does, and writes them as JSON."};
   app.require_subcommand(1);
@@ -39,7 +53,8 @@ int main(int argc, char** argv) {
   import_command->add_option("--units", import.units, "Units setting file (default: the bundled one)");
   import_command->add_option("--properties", import.properties, "Properties setting file (default: the bundled one)");
   import_command->add_option("-o,--output", import.output,
-                             "Write the output here (replaced only once complete) instead of standard output");
+                             "Write the output here instead of standard output (\"-\"): a file is replaced only once\n"
+                             "the output is complete; a FIFO or device is written through; csv needs a folder");
   std::map<std::string, OutputFormat> formats{
       {"json", OutputFormat::Json}, {"csv", OutputFormat::Csv}, {"sqlite", OutputFormat::Sqlite}};
   import_command
@@ -72,8 +87,8 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
-  if (*import_command) return RunImport(import, std::cout, std::cerr);
-  if (*draw_command) return RunDraw(draw, std::cout, std::cerr);
+  if (*import_command) return Finish(RunImport(import, std::cerr));
+  if (*draw_command) return Finish(RunDraw(draw, std::cout, std::cerr));
   if (*register_command) return Register(true);
   if (*unregister_command) return Register(false);
   return kExitUsage;

@@ -9,35 +9,147 @@
 
 namespace corvane::cli {
 
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
-  std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return "cannot write in " + folder.string() + ": " + std::strerror(errno);
-  // Same permissions an ordinary new file would get.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    ssize_t written = write(fd, data, left);
+namespace {
+
+std::string Why(int error) { return std::strerror(error); }
+
+// Writes all of `bytes` to `fd`; the errno of the refusal, or 0.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      std::string why = std::strerror(errno);
-      close(fd);
-      unlink(temporary.c_str());
-      return "cannot write " + path.string() + ": " + why;
+      return errno;
     }
-    data += written;
-    left -= static_cast<std::size_t>(written);
+    if (written == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  if (close(fd) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::string why = std::strerror(errno);
-    unlink(temporary.c_str());
-    return "cannot write " + path.string() + ": " + why;
+  return 0;
+}
+
+WriteOutcome Refused(const std::string& name, int error) {
+  if (error == EPIPE) return {WriteOutcome::Kind::kPipeClosed, {}};
+  return WriteOutcome::Failed("cannot write " + name + ": " + Why(error));
+}
+
+}  // namespace
+
+TemporaryFile::TemporaryFile(const std::string& final_path, const std::string& shown)
+    : final_path_(final_path), shown_(shown.empty() ? final_path : shown) {
+  std::size_t slash = final_path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? std::string(".") : final_path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? final_path : final_path.substr(slash + 1);
+  path_ = (slash == std::string::npos ? std::string() : folder) + "." + name + ".XXXXXX";
+  descriptor_ = ::mkostemp(path_.data(), O_CLOEXEC);
+  if (descriptor_ < 0) {
+    problem_ = "cannot write " + shown_ + ": " + Why(errno);
+    path_.clear();
+    return;
   }
-  return {};
+  on_signal_.emplace_back(path_, false);
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (!committed_) Remove();
+}
+
+void TemporaryFile::AlsoRemove(const std::string& suffix) {
+  if (path_.empty()) return;
+  also_.push_back(path_ + suffix);
+  on_signal_.emplace_back(also_.back(), false);
+}
+
+bool TemporaryFile::Write(std::string_view bytes) {
+  if (descriptor_ < 0) return false;
+  if (int error = WriteAll(descriptor_, bytes); error != 0) {
+    problem_ = "cannot write " + shown_ + ": " + Why(error);
+    return false;
+  }
+  return true;
+}
+
+bool TemporaryFile::CloseDescriptor() {
+  if (descriptor_ < 0) return true;
+  int fd = descriptor_;
+  descriptor_ = -1;
+  if (::close(fd) != 0) {
+    problem_ = "cannot write " + shown_ + ": " + Why(errno);
+    return false;
+  }
+  return true;
+}
+
+bool TemporaryFile::Commit(mode_t mode) {
+  if (path_.empty()) return false;
+  bool ready = descriptor_ >= 0 ? ::fsync(descriptor_) == 0 && ::fchmod(descriptor_, mode) == 0
+                                : ::chmod(path_.c_str(), mode) == 0;
+  if (!ready) problem_ = "cannot write " + shown_ + ": " + Why(errno);
+  if (!ready || !CloseDescriptor()) {
+    Remove();
+    return false;
+  }
+  if (::rename(path_.c_str(), final_path_.c_str()) != 0) {
+    problem_ = "cannot write " + shown_ + ": " + Why(errno);
+    Remove();
+    return false;
+  }
+  committed_ = true;
+  for (const std::string& other : also_) ::unlink(other.c_str());
+  on_signal_.clear();
+  return true;
+}
+
+void TemporaryFile::Remove() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  if (!path_.empty()) ::unlink(path_.c_str());
+  for (const std::string& other : also_) ::unlink(other.c_str());
+  on_signal_.clear();
+}
+
+mode_t ModeFor(const OutputTarget& target) {
+  if (target.exists) return target.mode;
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+WriteOutcome WriteToDescriptor(int fd, const std::string& name, std::string_view content) {
+  struct stat info;
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  off_t size_before = regular ? info.st_size : 0;
+  if (int error = WriteAll(fd, content); error != 0) {
+    if (regular) (void)!::ftruncate(fd, size_before);
+    return Refused(name, error);
+  }
+  if (regular && ::fsync(fd) != 0 && errno != EINVAL) {
+    int error = errno;
+    (void)!::ftruncate(fd, size_before);
+    return Refused(name, error);
+  }
+  return WriteOutcome::Written();
+}
+
+WriteOutcome WriteOutput(const OutputTarget& target, std::string_view content) {
+  switch (target.kind) {
+    case OutputTarget::Kind::kDescriptor:
+      return WriteToDescriptor(target.descriptor, target.Name(), content);
+    case OutputTarget::Kind::kStream: {
+      int fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd < 0) return Refused(target.Name(), errno);
+      WriteOutcome outcome = WriteToDescriptor(fd, target.Name(), content);
+      if (::close(fd) != 0 && outcome.ok()) return Refused(target.Name(), errno);
+      return outcome;
+    }
+    case OutputTarget::Kind::kFile: {
+      TemporaryFile file(target.path, target.Name());
+      if (!file.ok() || !file.Write(content) || !file.Commit(ModeFor(target))) return WriteOutcome::Failed(file.problem());
+      return WriteOutcome::Written();
+    }
+    case OutputTarget::Kind::kFolder:
+      break;
+  }
+  return WriteOutcome::Failed("cannot write " + target.Name() + ": it is a folder");
 }
 
 }  // namespace corvane::cli

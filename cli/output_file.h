@@ -1,14 +1,87 @@
-// Writing the program's output so that a failure never leaves a half-written file.
+// Writing a command's output so that it is complete or not there at all.
+//
+// Every write, flush and close is checked. A regular file is written to a hidden temporary file
+// in its folder (".<name>.XXXXXX"), which is renamed over the file only once complete and given
+// the mode the replaced file had (a new one gets what the umask leaves of 0666). A stream or
+// descriptor is written through; when the descriptor is a regular file (standard output
+// redirected to a file), a failed write is taken back by cutting the file to where it began. A
+// temporary file is removed on failure and when SIGINT or SIGTERM stops the program
+// (cli/signal_cleanup.h).
 #pragma once
 
-#include <filesystem>
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "cli/output_target.h"
+#include "cli/signal_cleanup.h"
 
 namespace corvane::cli {
 
-// Writes `content` to a new temporary file in the folder of `path`, then renames it over `path`.
-// Returns an empty text on success, else what went wrong (nothing is left behind then).
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
+// How writing an output went.
+struct WriteOutcome {
+  enum class Kind {
+    kWritten,
+    kFailed,      // `problem` names the output and says why; nothing of it was left behind
+    kPipeClosed,  // the reader of a pipe went away: the program ends quietly
+  };
+  Kind kind = Kind::kWritten;
+  std::string problem;
+
+  static WriteOutcome Written() { return {}; }
+  static WriteOutcome Failed(std::string problem) { return {Kind::kFailed, std::move(problem)}; }
+  bool ok() const { return kind == Kind::kWritten; }
+};
+
+// A new hidden file beside `final_path`, removed when this goes out of scope unless committed.
+class TemporaryFile {
+ public:
+  // Creates ".<name of final_path>.XXXXXX" in the folder of `final_path`; `ok()` tells whether it
+  // could be, `problem()` why not. Problems name the output `shown` (the final path when empty).
+  explicit TemporaryFile(const std::string& final_path, const std::string& shown = {});
+  ~TemporaryFile();
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  bool ok() const { return descriptor_ >= 0 || committed_; }
+  const std::string& problem() const { return problem_; }
+  const std::string& path() const { return path_; }
+  int descriptor() const { return descriptor_; }
+  // Also removes the file `path()` + `suffix` with it (SQLite's journal beside the database).
+  void AlsoRemove(const std::string& suffix);
+
+  // Writes all of `bytes`; false (with `problem()`) when the system refuses.
+  bool Write(std::string_view bytes);
+  // Flushes the file to disk and closes it (both checked), gives it `mode` and renames it to the
+  // final path. False, with
+  // `problem()`, when any step fails; the temporary file is then removed.
+  bool Commit(mode_t mode);
+  // Closes the descriptor (checked) without committing; the file stays until this goes.
+  bool CloseDescriptor();
+
+ private:
+  void Remove();
+  std::string final_path_;
+  std::string shown_;
+  std::string path_;
+  std::string problem_;
+  int descriptor_ = -1;
+  bool committed_ = false;
+  std::vector<std::string> also_;
+  std::vector<RemovedOnSignal> on_signal_;
+};
+
+// The mode a file written to `target` gets: the mode of the file it replaces, else 0666 less the
+// umask.
+mode_t ModeFor(const OutputTarget& target);
+
+// Writes `content` whole to `target` (a descriptor, a stream or a file; not a folder).
+WriteOutcome WriteOutput(const OutputTarget& target, std::string_view content);
+
+// Writes `content` to the descriptor `fd`; the outcome names the output `name`. A regular file
+// behind `fd` is cut back to its size before the write when the write fails.
+WriteOutcome WriteToDescriptor(int fd, const std::string& name, std::string_view content);
 
 }  // namespace corvane::cli

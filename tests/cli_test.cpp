@@ -9,37 +9,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/host_env.h"
-#include "tests/support/program.h"
+#include "tests/support/corvane_fixture.h"
 
 namespace corvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Sample() { return (SourceDir() / "samples" / "plant.sum.json").string(); }
+std::string Sample() { return SampleRun(); }
+std::string ReadFile(const fs::path& path) { return ReadWholeFile(path); }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class ProgramTest : public ::testing::Test {
- protected:
-  ProgramResult Corvane(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment = {}) {
-    environment.emplace("CORVANE_REGISTRY", (env.Folder() / "registry").string());
-    environment.emplace("TEMP", env.TempFolder().string());
-    return RunCorvane(arguments, environment);
-  }
-  // The files in the test folder besides the store and TEMP.
-  std::vector<std::string> OutputFolderEntries() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(out_folder)) names.push_back(entry.path().filename().string());
-    return names;
-  }
-  HostEnvironment env{false};
-  fs::path out_folder = [this] { fs::path p = env.Folder() / "out"; fs::create_directories(p); return p; }();
-};
+using ProgramTest = CorvaneTest;
 
 TEST_F(ProgramTest, UsageErrorsExitWithTwoAndHelpExplainsEveryOption) {
   EXPECT_EQ(Corvane({}).exit_status, 2);

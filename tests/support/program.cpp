@@ -1,6 +1,8 @@
 #include "tests/support/program.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,22 +24,41 @@ std::string Slurp(const std::string& path) {
 }
 }  // namespace
 
-ProgramResult RunCorvane(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment) {
-  return RunProgram("corvane", arguments, environment);
+ProgramResult RunCorvane(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+                         const ProgramSetup& setup) {
+  return RunProgram("corvane", arguments, environment, setup);
 }
 
 ProgramResult RunProgram(const std::string& name, const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& environment) {
+                         const std::map<std::string, std::string>& environment, const ProgramSetup& setup) {
   std::string program = (ProgramDir() / name).string();
   char out_path[] = "/tmp/corvane-out-XXXXXX";
   char err_path[] = "/tmp/corvane-err-XXXXXX";
   int out_fd = mkstemp(out_path), err_fd = mkstemp(err_path);
+  if (!setup.out_file.empty()) {
+    close(out_fd);
+    out_fd = open(setup.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  } else if (setup.out_to_closed_pipe) {
+    int ends[2];
+    if (pipe(ends) == 0) {
+      close(ends[0]);
+      close(out_fd);
+      out_fd = ends[1];
+    }
+  }
   ProgramResult result;
   pid_t child = fork();
   if (child == 0) {
     for (const auto& [name, value] : environment) {
       if (value.empty()) unsetenv(name.c_str()); else setenv(name.c_str(), value.c_str(), 1);
     }
+    if (setup.file_size_limit >= 0) {
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(setup.file_size_limit);
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    // The program sets up its own signal handling; start it from the defaults.
+    signal(SIGPIPE, SIG_DFL);
     int null_fd = open("/dev/null", O_RDONLY);
     dup2(null_fd, 0);
     dup2(out_fd, 1);
@@ -49,12 +70,14 @@ ProgramResult RunProgram(const std::string& name, const std::vector<std::string>
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  if (setup.while_running) setup.while_running(child);
   int status = 0;
   waitpid(child, &status, 0);
   close(out_fd);
   close(err_fd);
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = Slurp(out_path);
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  result.out = setup.out_file.empty() && !setup.out_to_closed_pipe ? Slurp(out_path) : std::string();
   result.err = Slurp(err_path);
   unlink(out_path);
   unlink(err_path);
