@@ -1,5 +1,8 @@
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,12 +42,28 @@ struct SqliteError {
   std::string message;
 };
 
+// What SQLite says went wrong.
+SqliteError Problem(sqlite3* db) { return {db ? sqlite3_errmsg(db) : "out of memory"}; }
+
+// The system's reason for refusing to let the file `fd` grow, found by writing one more page at
+// its end (SQLite's "disk I/O error" does not tell a full disk from a file-size limit); 0 when
+// the write succeeds.
+int GrowthRefusal(int fd) {
+  struct stat info;
+  if (fd < 0 || ::fstat(fd, &info) != 0) return 0;
+  static const char kPage[4096] = {};
+  ssize_t written = ::pwrite(fd, kPage, sizeof kPage, info.st_size);
+  int error = written < 0 ? errno : 0;
+  (void)!::ftruncate(fd, info.st_size);
+  return error;
+}
+
 // One prepared INSERT whose values are always bound as parameters.
 class Insert {
  public:
   Insert(sqlite3* db, const char* sql) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) throw SqliteError{sqlite3_errmsg(db)};
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) throw Problem(db);
     statement_.reset(statement);
     db_ = db;
   }
@@ -52,7 +71,7 @@ class Insert {
   void Run(std::initializer_list<const Json*> values) {
     int index = 1;
     for (const Json* value : values) Bind(index++, value);
-    if (sqlite3_step(statement_.get()) != SQLITE_DONE) throw SqliteError{sqlite3_errmsg(db_)};
+    if (sqlite3_step(statement_.get()) != SQLITE_DONE) throw Problem(db_);
     sqlite3_reset(statement_.get());
     sqlite3_clear_bindings(statement_.get());
   }
@@ -148,12 +167,7 @@ void Fill(sqlite3* db, const Json& document) {
 }
 
 void Execute(sqlite3* db, const char* sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    std::string text = message ? message : "unknown error";
-    sqlite3_free(message);
-    throw SqliteError{text};
-  }
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw Problem(db);
 }
 
 // Builds the database in `file` (a new, empty file); an empty text, else SQLite's problem.
@@ -162,7 +176,7 @@ std::string BuildDatabase(const Json& document, const std::string& file) {
   int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   std::unique_ptr<sqlite3, CloseDatabase> db(raw);
   try {
-    if (opened != SQLITE_OK) throw SqliteError{raw ? sqlite3_errmsg(raw) : "cannot open"};
+    if (opened != SQLITE_OK) throw Problem(raw);
     // The file is a temporary one, renamed into place only when complete: no journal is needed.
     Execute(db.get(), "PRAGMA journal_mode = OFF");
     Execute(db.get(), "BEGIN");
@@ -191,9 +205,10 @@ WriteOutcome WriteSqlite(const Json& document, const OutputTarget& target) {
   TemporaryFile file(place, target.Name());
   if (!file.ok()) return WriteOutcome::Failed(file.problem());
   file.AlsoRemove("-journal");
-  if (!file.CloseDescriptor()) return WriteOutcome::Failed(file.problem());
-  if (std::string problem = BuildDatabase(document, file.path()); !problem.empty())
+  if (std::string problem = BuildDatabase(document, file.path()); !problem.empty()) {
+    if (int error = GrowthRefusal(file.descriptor()); error != 0) problem = std::strerror(error);
     return WriteOutcome::Failed("cannot write " + target.Name() + ": " + problem);
+  }
   if (beside) {
     if (!file.Commit(ModeFor(target))) return WriteOutcome::Failed(file.problem());
     return WriteOutcome::Written();
