@@ -1,8 +1,49 @@
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 #include "cli/sections.h"
 
 namespace corvane::cli {
 
 namespace {
+
+constexpr std::string_view kTopFlowsheet = "Main";
+
+// The flowsheet an item ID lies in: "Main" for an ID without ".", else the ID up to its last "."
+// (B1.S3 lies in B1, B1.B2.S3 in B1.B2). An ID qualified with "Main" lies in none: the top level is
+// "Main" only for IDs without a level.
+std::optional<std::string_view> FlowsheetOf(std::string_view id) {
+  const std::size_t last = id.rfind('.');
+  if (last == std::string_view::npos) return kTopFlowsheet;
+  if (id.substr(0, last) == kTopFlowsheet) return std::nullopt;
+  return id.substr(0, last);
+}
+
+std::string_view IdOf(const ListedBlock& block) { return block.id; }
+std::string_view IdOf(const std::string& stream) { return stream; }
+
+// The items of a list by the flowsheet they lie in, each flowsheet's in list order. The reader
+// answers no object for an item on any other flowsheet, so each flowsheet is asked only for these:
+// the work grows with the items and the flowsheets, not with their product.
+template <class Item>
+using ItemsByFlowsheet = std::unordered_map<std::string_view, std::vector<const Item*>>;
+
+template <class Item>
+ItemsByFlowsheet<Item> ByFlowsheet(const std::vector<Item>& items) {
+  ItemsByFlowsheet<Item> sheets;
+  for (const Item& item : items)
+    if (std::optional<std::string_view> sheet = FlowsheetOf(IdOf(item))) sheets[*sheet].push_back(&item);
+  return sheets;
+}
+
+template <class Item>
+const std::vector<const Item*>& ItemsOn(const ItemsByFlowsheet<Item>& sheets, const std::string& name) {
+  static const std::vector<const Item*> kNone;
+  auto found = sheets.find(name);
+  return found == sheets.end() ? kNone : found->second;
+}
 
 Json BlockEntry(IBlockGraphicInfo* info, const std::string& id, HRESULT& hr) {
   com::Bstr icon;
@@ -48,13 +89,15 @@ Json StreamEntry(IStreamGraphicInfo* info, const std::string& id, HRESULT& hr) {
   return entry;
 }
 
-Json Flowsheet(ImportContext& context, const std::string& name) {
+Json Flowsheet(ImportContext& context, const std::string& name, const ItemsByFlowsheet<ListedBlock>& blocks_by_sheet,
+               const ItemsByFlowsheet<std::string>& streams_by_sheet) {
   Json sheet = Json::MakeObject();
   sheet.Set("name", name);
   Json& blocks = sheet.Set("blocks", Json::MakeArray());
   com::Bstr sheet_name = Text(name);
   BSTR sheet_ref = sheet_name.get();
-  for (const ListedBlock& block : context.inventory().blocks) {
+  for (const ListedBlock* listed : ItemsOn(blocks_by_sheet, name)) {
+    const ListedBlock& block = *listed;
     com::Bstr id = Text(block.id), type = Text(block.type);
     BSTR id_ref = id.get(), type_ref = type.get();
     com::Ref<IBlockGraphicInfo> info;
@@ -66,7 +109,8 @@ Json Flowsheet(ImportContext& context, const std::string& name) {
     if (context.Check(hr, "BlockGraphicInfo", block.id) == CallOutcome::Answered) blocks.Append(std::move(entry));
   }
   Json& streams = sheet.Set("streams", Json::MakeArray());
-  for (const std::string& stream : context.inventory().streams) {
+  for (const std::string* listed : ItemsOn(streams_by_sheet, name)) {
+    const std::string& stream = *listed;
     com::Bstr id = Text(stream);
     BSTR id_ref = id.get();
     com::Ref<IStreamGraphicInfo> info;
@@ -98,12 +142,14 @@ void ImportFlowsheets(ImportContext& context, const std::string& drawing) {
   com::Ref<IFlowsheetIDList> list;
   if (context.Check(reader->FlowsheetIDs(list.out()), "FlowsheetIDs") == CallOutcome::Answered && list) {
     Json& section = context.Section("flowsheets", Json::MakeArray());
+    const ItemsByFlowsheet<ListedBlock> blocks = ByFlowsheet(context.inventory().blocks);
+    const ItemsByFlowsheet<std::string> streams = ByFlowsheet(context.inventory().streams);
     LONG count = 0;
     if (context.Check(list->get_Count(&count), "FlowsheetIDList.Count") == CallOutcome::Answered) {
       for (LONG i = 1; i <= count; ++i) {
         com::Bstr name;
         if (context.Check(list->Item(i, name.out()), "FlowsheetIDList.Item") != CallOutcome::Answered) continue;
-        section.Append(Flowsheet(context, name.utf8()));
+        section.Append(Flowsheet(context, name.utf8(), blocks, streams));
       }
     }
   }

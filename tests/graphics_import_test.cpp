@@ -91,6 +91,78 @@ TEST_F(DrawingImportTest, FlowsheetsHoldEveryListedItemOnItsOwnFlowsheet) {
   EXPECT_EQ(errors.size(), 0u);
 }
 
+// Each flowsheet holds what the reader answers when asked for every listed block and stream on
+// every flowsheet, in list order: the import asks each flowsheet only for its own items, and that
+// loses and adds nothing, at every depth of a hierarchy.
+TEST(DrawingImportOrder, EveryFlowsheetHoldsWhatTheReaderAnswersForEveryListedItem) {
+  HostEnvironment env;
+  const std::string prefix = (env.Folder() / "deep").string();
+  ProgramResult made = RunProgram("make-plant", {"--streams", "60", "--components", "2", "--blocks", "40", "--columns",
+                                                 "2", "--hierarchies", "9", "--depth", "3", "-o", prefix});
+  ASSERT_EQ(made.exit_status, 0) << made.err;
+  const std::string run = prefix + ".sum.json", drawing = prefix + ".drawing.json", output = prefix + ".json";
+  ProgramResult imported = RunCorvane({"import", run, "--drawing", drawing, "-o", output},
+                                      {{"CORVANE_REGISTRY", (env.Folder() / "registry").string()},
+                                       {"TEMP", env.TempFolder().string()}});
+  ASSERT_EQ(imported.exit_status, 0) << imported.err;
+
+  simdjson::dom::parser parser;
+  simdjson::dom::element document;
+  ASSERT_EQ(parser.load(output).get(document), simdjson::SUCCESS);
+  std::vector<std::pair<std::string, std::string>> blocks;  // ID and type, as listed
+  for (simdjson::dom::element block : document["blocks"].get_array())
+    blocks.emplace_back(block["id"].get_string().value(), block["type"].get_string().value());
+  std::vector<std::string> streams;
+  for (simdjson::dom::element stream : document["streams"].get_array())
+    streams.emplace_back(stream["id"].get_string().value());
+  using Sheets = std::vector<std::pair<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>>>;
+  Sheets imported_sheets;
+  for (simdjson::dom::element sheet : document["flowsheets"].get_array()) {
+    auto& [name, items] = imported_sheets.emplace_back();
+    name = sheet["name"].get_string().value();
+    for (simdjson::dom::element block : sheet["blocks"].get_array())
+      items.first.emplace_back(block["id"].get_string().value());
+    for (simdjson::dom::element stream : sheet["streams"].get_array())
+      items.second.emplace_back(stream["id"].get_string().value());
+  }
+
+  com::Ref<IVQMapperReader> reader = CreateRegisteredReader();
+  com::Bstr file(drawing);
+  BSTR file_ref = file.get();
+  SHORT status = -1;
+  ASSERT_EQ(reader->OpenGraphicsFile(&file_ref, &status), S_OK);
+  ASSERT_EQ(status, 0);
+  com::Ref<IFlowsheetIDList> list;
+  ASSERT_EQ(reader->FlowsheetIDs(list.out()), S_OK);
+  LONG count = 0;
+  ASSERT_EQ(list->get_Count(&count), S_OK);
+  Sheets asked;
+  for (LONG i = 1; i <= count; ++i) {
+    com::Bstr name;
+    ASSERT_EQ(list->Item(i, name.out()), S_OK);
+    auto& [sheet_name, items] = asked.emplace_back();
+    sheet_name = name.utf8();
+    BSTR sheet_ref = name.get();
+    for (const auto& [id, type] : blocks) {
+      com::Bstr id_text(id), type_text(type);
+      BSTR id_ref = id_text.get(), type_ref = type_text.get();
+      com::Ref<IBlockGraphicInfo> info;
+      ASSERT_EQ(reader->BlockGraphic(&id_ref, &type_ref, &sheet_ref, info.out()), S_OK);
+      if (info) items.first.push_back(id);
+    }
+    for (const std::string& id : streams) {
+      com::Bstr id_text(id);
+      BSTR id_ref = id_text.get();
+      com::Ref<IStreamGraphicInfo> info;
+      ASSERT_EQ(reader->StreamGraphic(&id_ref, &sheet_ref, info.out()), S_OK);
+      if (info) items.second.push_back(id);
+    }
+    EXPECT_FALSE(items.first.empty() || items.second.empty()) << sheet_name;
+  }
+  EXPECT_EQ(asked.size(), 10u);
+  EXPECT_EQ(imported_sheets, asked);
+}
+
 TEST_F(DrawingImportTest, PictureFromTheRunShowsWhatTheRunLists) {
   fs::path file = env.Folder() / "run.svg";
   ProgramResult result =
