@@ -142,13 +142,13 @@ WalkResult BareWalk(const std::string& stream_id) {
   toolkit.TKSINF(id.data(), 256, first.data(), 256, second.data(), 256, &integer, &n, &status);
   toolkit.TKNSPR(id.data(), 256, &m, &status);
   if (n > 0) {
-    const LONG sized = n;
+    const long long sized = ListSize(n, "TKSTRM value").entries();
     RecordArray<16> names = BlankRecords<16>(4LL * sized);
     Array1<DOUBLE> values(sized, 0.0);
     RecordArray<12> texts = BlankRecords<12>(sized);
     RecordArray<16> units = BlankRecords<16>(sized);
-    toolkit.TKSTRM(id.data(), 256, &n, names.data()->data(), 16, values.data(), texts.data()->data(), 12,
-                   units.data()->data(), 16, &status);
+    toolkit.TKSTRM(id.data(), 256, &n, FirstByte(names), 16, FirstElement(values), FirstByte(texts), 12,
+                   FirstByte(units), 16, &status);
     for (int i = 1; i <= CheckCount16(n, "TKSTRM value"); ++i) {
       if (values(i) >= kMissingValue) continue;
       ++result.present;
@@ -157,7 +157,7 @@ WalkResult BareWalk(const std::string& stream_id) {
     }
   }
   if (m > 0) {
-    const long long sized = m + 10LL;
+    const long long sized = ListSize(m, "TKSPRP value", 10).entries();
     RecordArray<12> properties = BlankRecords<12>(sized);
     RecordArray<8> substreams = BlankRecords<8>(sized), phases = BlankRecords<8>(sized),
                    components = BlankRecords<8>(sized);
@@ -165,9 +165,9 @@ WalkResult BareWalk(const std::string& stream_id) {
     Array1<DOUBLE> values(sized, 0.0);
     RecordArray<12> texts = BlankRecords<12>(sized);
     RecordArray<16> units = BlankRecords<16>(sized);
-    toolkit.TKSPRP(id.data(), 256, &m, properties.data()->data(), 12, substreams.data()->data(), 8,
-                   phases.data()->data(), 8, components.data()->data(), 8, qualifiers1.data()->data(), 4,
-                   qualifiers2.data()->data(), 4, values.data(), texts.data()->data(), 12, units.data()->data(), 16,
+    toolkit.TKSPRP(id.data(), 256, &m, FirstByte(properties), 12, FirstByte(substreams), 8,
+                   FirstByte(phases), 8, FirstByte(components), 8, FirstByte(qualifiers1), 4,
+                   FirstByte(qualifiers2), 4, FirstElement(values), FirstByte(texts), 12, FirstByte(units), 16,
                    &status);
     for (int i = 1; i <= CheckCount16(m, "TKSPRP value"); ++i) {
       if (values(i) >= kMissingValue) continue;

@@ -12,10 +12,6 @@ namespace corvane {
 
 namespace {
 
-constexpr int kIdWidth = 8;
-constexpr int kKeywordWidth = 8;
-constexpr int kPropertyUnitsWidth = 16;
-constexpr int kCasWidth = 12;
 // The pure-component constants, in the order they are asked for and added.
 constexpr std::array<const char*, 3> kKeywords = {"MW", "TB", "VSTD"};
 
@@ -37,18 +33,19 @@ HRESULT CorvaneReader::ComponentResults(BSTR* ComponentID, IComponentResultSet**
       return;
     }
 
+    // Every array is sized for ComponentCount entries and the count TKCIDS returns is handed on to
+    // the toolkit, so a larger count is refused before any further call.
+    const ListSize components(ComponentCount, "TKCIDS component");
+    const ListSize extras(ExtraComponentCount, "TKCIDS extra component");
     outside::ToolkitBinding& toolkit = outside::Toolkit();
     LONG count = ComponentCount;
     LONG extra_count = ExtraComponentCount;
-    RecordArray<kIdWidth> ids = BlankRecords<kIdWidth>(ComponentCount);
-    RecordArray<kIdWidth> extra_ids = BlankRecords<kIdWidth>(ExtraComponentCount > 0 ? ExtraComponentCount : 1);
-    toolkit.TKCIDS(&count, &extra_count, ids.data()->data(), kIdWidth, extra_ids.data()->data(), kIdWidth);
+    auto ids = BlankRecords<TK_COMPONENT_WIDTH>(components.entries());
+    auto extra_ids = BlankRecords<TK_COMPONENT_WIDTH>(extras.entries());
+    toolkit.TKCIDS(&count, &extra_count, FirstByte(ids), TK_COMPONENT_WIDTH, FirstByte(extra_ids), TK_COMPONENT_WIDTH);
 
-    // The arrays below are sized for ComponentCount entries and the count is handed on to the
-    // toolkit, so a larger count is refused before any further call.
-    if (count > ComponentCount) FailIndex(count, ComponentCount);
     int found = 0;
-    const int listed = CheckCount16(count, "TKCIDS component");
+    const int listed = components.Rows(count);
     for (int i = 1; i <= listed; ++i) {
       if (NameFromBytes(ids(i).view()) == wanted) {
         found = i;
@@ -58,16 +55,17 @@ HRESULT CorvaneReader::ComponentResults(BSTR* ComponentID, IComponentResultSet**
 
     std::array<Array1<DOUBLE>, kKeywords.size()> properties;
     for (std::size_t k = 0; k < kKeywords.size(); ++k) {
-      properties[k].Resize(ComponentCount, 0.0);
-      auto keyword = Record<kKeywordWidth>::FromText(kKeywords[k]);
-      auto units = Record<kPropertyUnitsWidth>::Blank();
+      properties[k].Resize(components.entries(), 0.0);
+      auto keyword = Record<TK_PROPERTY_KEYWORD_WIDTH>::FromText(kKeywords[k]);
+      auto units = Record<TK_UNITS_WIDTH>::Blank();
       LONG asked = count;
-      toolkit.TKCPRP(keyword.data(), kKeywordWidth, &asked, properties[k].data(), units.data(), kPropertyUnitsWidth);
+      toolkit.TKCPRP(keyword.data(), TK_PROPERTY_KEYWORD_WIDTH, &asked, FirstElement(properties[k]), units.data(),
+                     TK_UNITS_WIDTH);
     }
-    RecordArray<kCasWidth> cas_numbers = BlankRecords<kCasWidth>(ComponentCount);
+    auto cas_numbers = BlankRecords<TK_CAS_WIDTH>(components.entries());
     LONG status = 0;
     LONG asked = count;
-    toolkit.TKCASN(&asked, ids.data()->data(), kIdWidth, cas_numbers.data()->data(), kCasWidth, &status);
+    toolkit.TKCASN(&asked, FirstByte(ids), TK_COMPONENT_WIDTH, FirstByte(cas_numbers), TK_CAS_WIDTH, &status);
 
     if (found > 0) {
       for (std::size_t k = 0; k < kKeywords.size(); ++k) {

@@ -1,9 +1,7 @@
 // The material streams that enter and leave one block, with their ports: from the toolkit for an
 // ordinary block, from the recorded sheet connections for a hierarchy block.
-#include <algorithm>
 #include <string>
 
-#include "inventory/toolkit_records.h"
 #include "outside/toolkit.h"
 #include "reader/corvane_reader.h"
 #include "reader/guard.h"
@@ -14,9 +12,6 @@
 namespace corvane {
 
 namespace {
-
-using inventory::FirstByte;
-using inventory::LoopCount;
 
 constexpr std::string_view kMaterial = "MATERIAL";
 constexpr std::string_view kHierarchy = "HIERARCHY";
@@ -35,35 +30,31 @@ com::Ref<IConnectionList> NewConnectionList(std::string_view block_id) {
   return list;
 }
 
-// One direction of a block's streams as the toolkit hands them out. The arrays hold at least one
-// record, so that nothing unsized is handed out; `count` is what the toolkit last returned.
+// One direction of a block's streams as the toolkit hands them out, every array sized alike from
+// the count TKCNTN announced (ListSize: refused above 32767 before anything is sized); `count` is
+// what the toolkit last returned.
 struct StreamEnds {
-  explicit StreamEnds(LONG announced)
-      : count(announced),
-        names(BlankRecords<256>(std::max<LONG>(announced, 1))),
-        types(BlankRecords<8>(std::max<LONG>(announced, 1))),
-        ports(BlankRecords<4>(std::max<LONG>(announced, 1))),
-        first(std::max<LONG>(announced, 1)),
-        second(std::max<LONG>(announced, 1)) {}
+  StreamEnds(LONG announced, std::string_view what)
+      : size(announced, what),
+        count(announced),
+        names(BlankRecords<TK_ID_WIDTH>(size.entries())),
+        types(BlankRecords<TK_STREAM_TYPE_WIDTH>(size.entries())),
+        ports(BlankRecords<TK_PORT_WIDTH>(size.entries())),
+        first(size.entries()),
+        second(size.entries()) {}
 
-  // Raises IndexOutOfRange unless `count` fits what was sized, so that no later call is told to
-  // write past the arrays.
-  void CheckFits() const {
-    if (count > names.size()) FailIndex(count, names.size());
-  }
-
+  ListSize size;
   LONG count;
-  RecordArray<256> names;
-  RecordArray<8> types;
-  RecordArray<4> ports;
+  RecordArray<TK_ID_WIDTH> names;
+  RecordArray<TK_STREAM_TYPE_WIDTH> types;
+  RecordArray<TK_PORT_WIDTH> ports;
   Array1<LONG> first;
   Array1<LONG> second;
 };
 
 // Adds the material streams of `ends` to `list`; with `with_ports` each carries its own port.
-void AddMaterialStreams(IConnectionList* list, const StreamEnds& ends, bool inlet, bool with_ports,
-                        std::string_view what) {
-  const int listed = LoopCount(ends.count, ends.names.size(), what);
+void AddMaterialStreams(IConnectionList* list, const StreamEnds& ends, bool inlet, bool with_ports) {
+  const int listed = ends.size.Rows(ends.count);
   for (int i = 1; i <= listed; ++i) {
     if (NameFromBytes(ends.types(i).view()) != kMaterial) continue;
     std::string port = with_ports ? NameFromBytes(ends.ports(i).view()) : std::string();
@@ -90,27 +81,29 @@ HRESULT CorvaneReader::Connectivity(BSTR* BlockID, BSTR* BlockType, BSTR* sFlows
       }
 
       outside::ToolkitBinding& toolkit = outside::Toolkit();
-      auto block = Record<256>::FromText(block_id);
+      auto block = Record<TK_ID_WIDTH>::FromText(block_id);
       LONG inlet_count = 0, outlet_count = 0, status = 0;
-      toolkit.TKCNTN(block.data(), 256, &inlet_count, &outlet_count, &status);
+      toolkit.TKCNTN(block.data(), TK_ID_WIDTH, &inlet_count, &outlet_count, &status);
       if (status != 0) {
         ShowError("Cannot retrieve stream connectivity data for process unit " + block_id);
         return;
       }
 
-      StreamEnds inlets(inlet_count), outlets(outlet_count);
-      toolkit.TKCNCT(block.data(), 256, &inlets.count, &outlets.count, FirstByte(inlets.names), 256,
-                     FirstByte(inlets.types), 8, FirstByte(outlets.names), 256, FirstByte(outlets.types), 8, &status);
-      inlets.CheckFits();
-      outlets.CheckFits();
-      toolkit.TKPORT(block.data(), 256, &inlets.count, &outlets.count, FirstByte(inlets.ports), 4, inlets.first.data(),
-                     inlets.second.data(), FirstByte(outlets.ports), 4, outlets.first.data(), outlets.second.data(),
-                     &status);
+      StreamEnds inlets(inlet_count, "inlet stream"), outlets(outlet_count, "outlet stream");
+      toolkit.TKCNCT(block.data(), TK_ID_WIDTH, &inlets.count, &outlets.count, FirstByte(inlets.names), TK_ID_WIDTH,
+                     FirstByte(inlets.types), TK_STREAM_TYPE_WIDTH, FirstByte(outlets.names), TK_ID_WIDTH,
+                     FirstByte(outlets.types), TK_STREAM_TYPE_WIDTH, &status);
+      // The ports are asked with the counts TKCNCT returned, so they must fit the arrays first.
+      inlets.size.Rows(inlets.count);
+      outlets.size.Rows(outlets.count);
+      toolkit.TKPORT(block.data(), TK_ID_WIDTH, &inlets.count, &outlets.count, FirstByte(inlets.ports), TK_PORT_WIDTH,
+                     FirstElement(inlets.first), FirstElement(inlets.second), FirstByte(outlets.ports), TK_PORT_WIDTH,
+                     FirstElement(outlets.first), FirstElement(outlets.second), &status);
       const bool with_ports = status == 0;
 
       com::Ref<IConnectionList> list = NewConnectionList(block_id);
-      AddMaterialStreams(list.get(), inlets, true, with_ports, "inlet stream");
-      AddMaterialStreams(list.get(), outlets, false, with_ports, "outlet stream");
+      AddMaterialStreams(list.get(), inlets, true, with_ports);
+      AddMaterialStreams(list.get(), outlets, false, with_ports);
       *result = list.release();
     } catch (const RunTimeFailure&) {
       // The answer is set only once it is complete, so it is still the empty reference here.

@@ -4,7 +4,11 @@
 // Promises checked: indices 1..size reach the element the model holds there and every other index
 // raises IndexOutOfRange (never a read outside the buffer); growing keeps the first elements; a
 // record is the text's code-page bytes cut to its width and blank-padded, written within exactly
-// that width; a count above 32767 raises CounterOverflow and any other count passes unchanged.
+// that width; a count above 32767 raises CounterOverflow and any other count passes unchanged; a
+// list is sized from its announced count with its spare entries and at least one element, refused
+// above 32767 before anything is sized, and a returned count is walked only when it fits what was
+// sized; the first-element address is element 1, and an empty array hands out none.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -86,8 +90,13 @@ void RunArrayScript(FuzzInput& input) {
       }
       default:
         FUZZ_CHECK(array.size() == static_cast<long long>(model.size()));
-        FUZZ_CHECK((array.data() == nullptr) == model.empty());
-        for (std::size_t i = 0; i < model.size(); ++i) FUZZ_CHECK(array.data()[i] == model[i]);
+        try {
+          const int* first = corvane::FirstElement(array);
+          FUZZ_CHECK(!model.empty());
+          for (std::size_t i = 0; i < model.size(); ++i) FUZZ_CHECK(first[i] == model[i]);
+        } catch (const RunTimeFailure& failure) {
+          FUZZ_CHECK(model.empty() && failure.kind() == FailureKind::IndexOutOfRange);
+        }
         break;
     }
   }
@@ -126,6 +135,16 @@ void CheckRecords(FuzzInput& input) {
   FUZZ_CHECK(std::string_view(out.get(), width) == ExpectedRecord(text, width));
 }
 
+// A count of any 32- or 64-bit value, or one near the 16-bit limit.
+long long CountFrom(FuzzInput& input) {
+  switch (input.Byte() % 4) {
+    case 0: return input.Integral<std::int32_t>();
+    case 1: return input.Integral<std::int64_t>();
+    case 2: return corvane::kMaxCount16 - 2 + input.Byte() % 5;
+    default: return static_cast<long long>(input.Byte()) - 8;
+  }
+}
+
 void CheckCounts(FuzzInput& input) {
   const int count = input.Integral<std::int32_t>();
   try {
@@ -138,11 +157,39 @@ void CheckCounts(FuzzInput& input) {
   }
 }
 
+void CheckListSize(FuzzInput& input) {
+  const long long announced = CountFrom(input);
+  const int spare = input.Byte() % 12;
+  try {
+    const corvane::ListSize size(announced, "TKSPRP value", spare);
+    FUZZ_CHECK(announced <= corvane::kMaxCount16);
+    FUZZ_CHECK(size.announced() == (announced > 0 ? announced : 0));
+    FUZZ_CHECK(size.entries() == std::max<long long>(size.announced() + spare, 1));
+    FUZZ_CHECK(size.entries(4) == 4 * size.entries());
+    const long long returned = CountFrom(input);
+    try {
+      const int rows = size.Rows(returned);
+      FUZZ_CHECK(returned <= size.entries());
+      FUZZ_CHECK(rows == (returned > 0 ? returned : 0));
+    } catch (const RunTimeFailure& failure) {
+      FUZZ_CHECK(returned > size.entries());
+      FUZZ_CHECK(failure.kind() == FailureKind::IndexOutOfRange);
+      FUZZ_CHECK(failure.what() == "Subscript out of range: index " + std::to_string(returned) + " of an array of " +
+                                       std::to_string(size.entries()));
+    }
+  } catch (const RunTimeFailure& failure) {
+    FUZZ_CHECK(announced > corvane::kMaxCount16);
+    FUZZ_CHECK(failure.kind() == FailureKind::CounterOverflow);
+    FUZZ_CHECK(failure.what() == "Overflow: TKSPRP value count " + std::to_string(announced) + " exceeds 32767");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   CheckCounts(input);
+  CheckListSize(input);
   CheckRecords(input);
   RunArrayScript(input);
   return 0;

@@ -5,7 +5,7 @@
 // A toolkit routine follows the toolkit's contract and nothing more: it writes at most as many
 // elements into an array as the count passed in (so any read or write past a buffer is the
 // reader's), but the counts it answers are anything: unchanged, smaller, zero, negative, one above
-// the room, above 32767. Each routine's arguments are described by a role string (one letter per
+// the room, above 32767, the extremes of every integer type. Each routine's arguments are described by a role string (one letter per
 // argument, a text's width belongs to its text):
 //   i  an argument read only          s  a status (mostly 0)
 //   a  the first in-out count         b  the second in-out count
@@ -109,21 +109,32 @@ inline double ScriptedReal() {
   }
 }
 
+// The extremes of every integer type a count may have passed through, and the values beside them.
+inline std::int32_t ScriptedExtreme() {
+  static constexpr std::int32_t kExtremes[] = {
+      INT8_MIN,  INT8_MAX,      UINT8_MAX,     UINT8_MAX + 1, INT16_MIN - 1, INT16_MIN, INT16_MAX, INT16_MAX + 1,
+      UINT16_MAX, UINT16_MAX + 1, INT32_MIN,     INT32_MIN + 1, INT32_MAX - 1, INT32_MAX, 0,         -1};
+  return kExtremes[In().Byte() % (sizeof kExtremes / sizeof kExtremes[0])];
+}
+
 inline std::int32_t ScriptedInteger() {
   FuzzInput& in = In();
   const std::uint8_t v = in.Byte();
-  switch (v % 4) {
-    case 1: return in.Integral<std::int32_t>();
+  switch (v % 8) {
+    case 1: case 5: return in.Integral<std::int32_t>();
     case 2: return -1;
     case 3: return v >= 128 ? 32768 : 1;
-    default: return v >> 2;
+    case 7: return ScriptedExtreme();
+    default: return v >> 3;
   }
 }
 
-// A count written only: mostly small, sometimes negative or beyond what 16 bits count.
+// A count written only: mostly small, sometimes negative, beyond what 16 bits count, or the
+// extreme of an integer type.
 inline std::int32_t ScriptedNumber() {
   const std::uint8_t v = In().Byte();
   switch (v % 16) {
+    case 9: return ScriptedExtreme();
     case 10: return -1;
     case 11: return INT32_MIN;
     case 12: return 32767;
@@ -142,6 +153,7 @@ inline std::int32_t ScriptedCount(std::int32_t given) {
     return static_cast<std::int32_t>(r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : r);
   };
   switch (v % 16) {
+    case 1: return ScriptedExtreme();
     case 2: return plus(-1);
     case 3: return 0;
     case 4: return 1;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <string>
 
-#include "inventory/toolkit_records.h"
 #include "outside/toolkit.h"
 #include "reader/corvane_reader.h"
 #include "reader/guard.h"
@@ -17,9 +16,6 @@
 namespace corvane {
 
 namespace {
-
-using inventory::FirstByte;
-using inventory::LoopCount;
 
 constexpr std::string_view kMaterial = "MATERIAL";
 constexpr std::string_view kConnector = "CONNECT";
@@ -37,6 +33,20 @@ std::string NameOf(const RecordArray<W>& records, int i) {
   return NameFromBytes(records(i).view());
 }
 
+// Lists `announced` names and types with `routine` (TKSIDS or TKBIDS, called as
+// routine(count, names, width, types, width, status)) and hands each pair, in the toolkit's order,
+// to `each(name, type)`. Failures as for the lists.
+template <class Routine, class Each>
+void ListItems(Routine&& routine, LONG announced, std::string_view what, Each&& each) {
+  const ListSize size(announced, what);
+  auto names = BlankRecords<TK_ID_WIDTH>(size.entries());
+  auto types = BlankRecords<TK_ITEM_TYPE_WIDTH>(size.entries());
+  LONG count = announced, status = 0;
+  routine(&count, FirstByte(names), TK_ID_WIDTH, FirstByte(types), TK_ITEM_TYPE_WIDTH, &status);
+  const int rows = size.Rows(count);
+  for (int i = 1; i <= rows; ++i) each(NameOf(names, i), NameOf(types, i));
+}
+
 }  // namespace
 
 HRESULT CorvaneReader::StreamIDs(IStreamIDList** result) {
@@ -45,18 +55,13 @@ HRESULT CorvaneReader::StreamIDs(IStreamIDList** result) {
   return Guard([&] {
     auto list = CreateHostObject<IStreamIDList>(host::CLSID_StreamIDList, "StreamIDList");
     if (ResultsOpen && StreamCount > 0) {
-      LONG count = StreamCount;
-      auto names = BlankRecords<256>(count);
-      auto types = BlankRecords<12>(count);
-      LONG status = 0;
-      outside::Toolkit().TKSIDS(&count, FirstByte(names), 256, FirstByte(types), 12, &status);
-      const int listed = LoopCount(count, names.size(), "stream");
-      for (int i = 1; i <= listed; ++i) {
-        if (NameOf(types, i) != kMaterial) continue;
-        com::Bstr id(NameOf(names, i));
-        LONG position = 0;
-        CheckHost(list->Add(id.get(), &position), "StreamIDList.Add");
-      }
+      ListItems([](auto... args) { outside::Toolkit().TKSIDS(args...); }, StreamCount, "stream",
+                [&](const std::string& name, const std::string& type) {
+                  if (type != kMaterial) return;
+                  com::Bstr id(name);
+                  LONG position = 0;
+                  CheckHost(list->Add(id.get(), &position), "StreamIDList.Add");
+                });
     }
     *result = list.release();
   });
@@ -77,23 +82,17 @@ HRESULT CorvaneReader::BlockIDS(IBlockIDList** result) {
     forget_sheet_connections();
     try {
       if (ResultsOpen && BlockCount > 0) {
-        LONG count = BlockCount;
-        auto names = BlankRecords<256>(count);
-        auto types = BlankRecords<12>(count);
-        LONG status = 0;
-        outside::Toolkit().TKBIDS(&count, FirstByte(names), 256, FirstByte(types), 12, &status);
-        const int listed = LoopCount(count, names.size(), "block");
-        for (int i = 1; i <= listed; ++i) {
-          std::string name = NameOf(names, i);
-          std::string type = NameOf(types, i);
-          if (UpperAscii(type) == kConnector) {
-            CollectSheetConnections(name);
-            continue;
-          }
-          com::Bstr id(name), sub_id(kFirstSubID), block_type(type), key(name);
-          LONG position = 0;
-          CheckHost(list->Add(id.get(), sub_id.get(), block_type.get(), key.get(), &position), "BlockIDList.Add");
-        }
+        ListItems([](auto... args) { outside::Toolkit().TKBIDS(args...); }, BlockCount, "block",
+                  [&](const std::string& name, const std::string& type) {
+                    if (UpperAscii(type) == kConnector) {
+                      CollectSheetConnections(name);
+                      return;
+                    }
+                    com::Bstr id(name), sub_id(kFirstSubID), block_type(type), key(name);
+                    LONG position = 0;
+                    CheckHost(list->Add(id.get(), sub_id.get(), block_type.get(), key.get(), &position),
+                              "BlockIDList.Add");
+                  });
       }
     } catch (...) {
       forget_sheet_connections();
@@ -109,19 +108,22 @@ HRESULT CorvaneReader::ComponentIDs(IComponentIDList** result) {
   return Guard([&] {
     auto list = CreateHostObject<IComponentIDList>(host::CLSID_ComponentIDList, "ComponentIDList");
     if (ResultsOpen && ComponentCount > 0) {
+      const ListSize components(ComponentCount, "component");
+      const ListSize extras(ExtraComponentCount, "extra component");
+      auto ids = BlankRecords<TK_COMPONENT_WIDTH>(components.entries());
+      auto aliases = BlankRecords<TK_ALIAS_WIDTH>(components.entries());
+      auto extra_ids = BlankRecords<TK_COMPONENT_WIDTH>(extras.entries());
       LONG count = ComponentCount;
       LONG extra_count = ExtraComponentCount;
-      auto ids = BlankRecords<8>(count);
-      auto aliases = BlankRecords<12>(count);
-      auto extra_ids = BlankRecords<8>(std::max<LONG>(extra_count, 1));
       outside::ToolkitBinding& toolkit = outside::Toolkit();
-      toolkit.TKCIDS(&count, &extra_count, FirstByte(ids), 8, FirstByte(extra_ids), 8);
+      toolkit.TKCIDS(&count, &extra_count, FirstByte(ids), TK_COMPONENT_WIDTH, FirstByte(extra_ids),
+                     TK_COMPONENT_WIDTH);
       // The aliases are asked with the count TKCIDS returned, so it must fit the arrays first.
-      LoopCount(count, ids.size(), "component");
+      components.Rows(count);
       LONG status = 0;
-      toolkit.TKALIS(&count, FirstByte(ids), 8, FirstByte(aliases), 12, &status);
-      const int listed = LoopCount(count, ids.size(), "component");
-      const int extra_listed = LoopCount(extra_count, extra_ids.size(), "extra component");
+      toolkit.TKALIS(&count, FirstByte(ids), TK_COMPONENT_WIDTH, FirstByte(aliases), TK_ALIAS_WIDTH, &status);
+      const int listed = components.Rows(count);
+      const int extra_listed = extras.Rows(extra_count);
       for (int i = 1; i <= listed; ++i) {
         com::Bstr id(NameOf(ids, i)), alias(NameOf(aliases, i));
         LONG position = 0;

@@ -2,7 +2,6 @@
 // recorded while the blocks are listed, and the list of them the host reads.
 #include <string>
 
-#include "inventory/toolkit_records.h"
 #include "outside/toolkit.h"
 #include "reader/corvane_reader.h"
 #include "reader/guard.h"
@@ -13,28 +12,29 @@ namespace corvane {
 
 namespace {
 
-using inventory::FirstByte;
-
 constexpr std::string_view kMaterial = "MATERIAL";
 
 }  // namespace
 
 // Records the connector's first inlet and first outlet when both are material streams. A connector
 // the toolkit does not know (non-zero status of TKCNTN), or one without an inlet or an outlet, is
-// skipped silently; further inlets and outlets are ignored.
+// skipped silently; further inlets and outlets are ignored. Counts above 32767 raise
+// CounterOverflow before anything is sized (outside/buffer.h).
 void CorvaneReader::CollectSheetConnections(const std::string& BlockName) {
   outside::ToolkitBinding& toolkit = outside::Toolkit();
-  auto block = Record<256>::FromText(BlockName);
+  auto block = Record<TK_ID_WIDTH>::FromText(BlockName);
   LONG inlet_count = 0, outlet_count = 0, status = 0;
-  toolkit.TKCNTN(block.data(), 256, &inlet_count, &outlet_count, &status);
+  toolkit.TKCNTN(block.data(), TK_ID_WIDTH, &inlet_count, &outlet_count, &status);
   if (status != 0 || inlet_count < 1 || outlet_count < 1) return;
 
-  auto inlet_names = BlankRecords<256>(inlet_count);
-  auto inlet_types = BlankRecords<8>(inlet_count);
-  auto outlet_names = BlankRecords<256>(outlet_count);
-  auto outlet_types = BlankRecords<8>(outlet_count);
-  toolkit.TKCNCT(block.data(), 256, &inlet_count, &outlet_count, FirstByte(inlet_names), 256, FirstByte(inlet_types), 8,
-                 FirstByte(outlet_names), 256, FirstByte(outlet_types), 8, &status);
+  const ListSize inlets(inlet_count, "inlet stream"), outlets(outlet_count, "outlet stream");
+  auto inlet_names = BlankRecords<TK_ID_WIDTH>(inlets.entries());
+  auto inlet_types = BlankRecords<TK_STREAM_TYPE_WIDTH>(inlets.entries());
+  auto outlet_names = BlankRecords<TK_ID_WIDTH>(outlets.entries());
+  auto outlet_types = BlankRecords<TK_STREAM_TYPE_WIDTH>(outlets.entries());
+  toolkit.TKCNCT(block.data(), TK_ID_WIDTH, &inlet_count, &outlet_count, FirstByte(inlet_names), TK_ID_WIDTH,
+                 FirstByte(inlet_types), TK_STREAM_TYPE_WIDTH, FirstByte(outlet_names), TK_ID_WIDTH,
+                 FirstByte(outlet_types), TK_STREAM_TYPE_WIDTH, &status);
 
   const std::string from = NameFromBytes(inlet_names(1).view());
   const std::string from_type = NameFromBytes(inlet_types(1).view());

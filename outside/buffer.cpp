@@ -1,5 +1,6 @@
 #include "outside/buffer.h"
 
+#include <climits>
 #include <cstring>
 
 #include "com/codepage.h"
@@ -16,6 +17,29 @@ void FillRecord(char* out, std::size_t width, std::string_view utf8) {
   std::size_t n = bytes.size() < width ? bytes.size() : width;
   std::memcpy(out, bytes.data(), n);
   std::memset(out + n, ' ', width - n);
+}
+
+int CheckCount16(long long count, std::string_view what) {
+  if (count > kMaxCount16) {
+    std::string message = "Overflow: ";
+    message += what;
+    message += " count ";
+    message += std::to_string(count);
+    message += " exceeds 32767";
+    Fail(FailureKind::CounterOverflow, std::move(message));
+  }
+  return count < INT_MIN ? INT_MIN : static_cast<int>(count);
+}
+
+ListSize::ListSize(long long announced, std::string_view what, int spare)
+    : what_(what), announced_(announced > 0 ? CheckCount16(announced, what) : 0) {
+  const long long entries = static_cast<long long>(announced_) + spare;
+  entries_ = entries > 0 ? entries : 1;
+}
+
+int ListSize::Rows(long long count) const {
+  if (count > entries_) FailIndex(count, entries_);
+  return count < 0 ? 0 : CheckCount16(count, what_);
 }
 
 }  // namespace corvane

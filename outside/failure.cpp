@@ -40,16 +40,4 @@ void CheckHost(HRESULT result, std::string_view what) {
   throw RunTimeFailure(FailureKind::HostCall, std::move(message), result);
 }
 
-int CheckCount16(int count, std::string_view what) {
-  if (count > kMaxCount16) {
-    std::string message = "Overflow: ";
-    message += what;
-    message += " count ";
-    message += std::to_string(count);
-    message += " exceeds 32767";
-    Fail(FailureKind::CounterOverflow, std::move(message));
-  }
-  return count;
-}
-
 }  // namespace corvane

@@ -1,9 +1,9 @@
 // The one run-time failure of the component: a missing library or routine, an array index out of
 // range, a 16-bit counter overflow or a failing host call.
 //
-// Component code raises it with Fail (or the checks below) and never catches it except where an
-// interface method's trap rule says so; reader/guard.h turns an untrapped one into a failing
-// HRESULT with a description. No C++ exception crosses the ABI.
+// Component code raises it with Fail, CheckHost or the count checks of outside/buffer.h and never
+// catches it except where an interface method's trap rule says so; reader/guard.h turns an
+// untrapped one into a failing HRESULT with a description. No C++ exception crosses the ABI.
 #pragma once
 
 #include <stdexcept>
@@ -41,11 +41,5 @@ class RunTimeFailure : public std::runtime_error {
 // Raises a HostCall failure when `result` is a failing HRESULT; the message names `what` and the
 // host's own description when it set one. Returns normally otherwise.
 void CheckHost(HRESULT result, std::string_view what);
-
-// The largest count a 16-bit signed loop counter reaches.
-inline constexpr int kMaxCount16 = 32767;
-
-// Returns `count` when a 16-bit signed counter can reach it; raises CounterOverflow otherwise.
-int CheckCount16(int count, std::string_view what);
 
 }  // namespace corvane

@@ -86,19 +86,20 @@ bool CorvaneReader::OpenResults(const std::string& FileName, const std::string& 
   // From here on a call that fails at run time is skipped; only the statuses and the setting paths
   // decide the outcome. A toolkit call that could not be made counts as a failing status.
   outside::ToolkitBinding& toolkit = outside::Toolkit();
-  auto access = Record<16>::FromText("SEQUENTIAL");
-  auto form = Record<16>::FromText("FORMATTED");
-  auto open_status = Record<16>::FromText("UNKNOWN");
-  auto action = Record<16>::FromText("WRITE");
+  auto access = Record<TK_OPEN_WORD_WIDTH>::FromText("SEQUENTIAL");
+  auto form = Record<TK_OPEN_WORD_WIDTH>::FromText("FORMATTED");
+  auto open_status = Record<TK_OPEN_WORD_WIDTH>::FromText("UNKNOWN");
+  auto action = Record<TK_OPEN_WORD_WIDTH>::FromText("WRITE");
   LONG record_length = kRecordLength;
 
   LONG results_unit = ResultsUnit;
-  auto results_path = Record<256>::FromText(FileName);
+  auto results_path = Record<TK_PATH_WIDTH>::FromText(FileName);
   LONG status = kNotCalled;
   Skipping([&] {
     status = kNotCalled;
-    toolkit.TKOPEN(&results_unit, results_path.data(), 256, access.data(), 16, form.data(), 16, &record_length,
-                   open_status.data(), 16, action.data(), 16, &status);
+    toolkit.TKOPEN(&results_unit, results_path.data(), TK_PATH_WIDTH, access.data(), TK_OPEN_WORD_WIDTH, form.data(),
+                   TK_OPEN_WORD_WIDTH, &record_length, open_status.data(), TK_OPEN_WORD_WIDTH, action.data(),
+                   TK_OPEN_WORD_WIDTH, &status);
   });
   ResultsOpen = VARIANT_TRUE;
   if (status != 0) {
@@ -108,11 +109,12 @@ bool CorvaneReader::OpenResults(const std::string& FileName, const std::string& 
 
   std::string log_path = com::Environment("TEMP").value_or(std::string()) + "\\SFT.LOG";
   LONG log_unit = LogUnit;
-  auto log_record = Record<256>::FromText(log_path);
+  auto log_record = Record<TK_PATH_WIDTH>::FromText(log_path);
   Skipping([&] {
     status = kNotCalled;
-    toolkit.TKOPEN(&log_unit, log_record.data(), 256, access.data(), 16, form.data(), 16, &record_length,
-                   open_status.data(), 16, action.data(), 16, &status);
+    toolkit.TKOPEN(&log_unit, log_record.data(), TK_PATH_WIDTH, access.data(), TK_OPEN_WORD_WIDTH, form.data(),
+                   TK_OPEN_WORD_WIDTH, &record_length, open_status.data(), TK_OPEN_WORD_WIDTH, action.data(),
+                   TK_OPEN_WORD_WIDTH, &status);
   });
   if (status != 0) {
     ShowPlain("Error opening log file " + log_path);
@@ -124,15 +126,15 @@ bool CorvaneReader::OpenResults(const std::string& FileName, const std::string& 
   std::string properties_path = GetSettingFile(settings.get(), "PROPERTIES");
   if (properties_path.empty()) return false;
 
-  auto units_set = Record<4>::FromText("SI");
-  auto units_record = Record<256>::FromText(units_path);
-  auto properties_record = Record<256>::FromText(properties_path);
+  auto units_set = Record<TK_UNITS_SET_WIDTH>::FromText("SI");
+  auto units_record = Record<TK_PATH_WIDTH>::FromText(units_path);
+  auto properties_record = Record<TK_PATH_WIDTH>::FromText(properties_path);
   LONG aux1 = AuxUnit1, aux2 = AuxUnit2, aux3 = AuxUnit3;
   DOUBLE missing = MissingThreshold;
   Skipping([&] {
     status = kNotCalled;
-    toolkit.TKINI2(units_set.data(), 4, &aux1, &results_unit, &aux2, properties_record.data(), 256, &aux3,
-                   units_record.data(), 256, &missing, &status, &log_unit);
+    toolkit.TKINI2(units_set.data(), TK_UNITS_SET_WIDTH, &aux1, &results_unit, &aux2, properties_record.data(),
+                   TK_PATH_WIDTH, &aux3, units_record.data(), TK_PATH_WIDTH, &missing, &status, &log_unit);
   });
   if (status != 0) {
     ShowError("Failed to retrieve results from " + FileName + "\r\n" +
@@ -144,19 +146,20 @@ bool CorvaneReader::OpenResults(const std::string& FileName, const std::string& 
     return false;
   }
 
-  auto program = Record<20>::Blank();
-  auto run_name = Record<8>::Blank();
-  auto run_date = Record<80>::Blank();
-  auto input_file = Record<256>::Blank();
-  auto title = Record<64>::Blank();
+  auto program = Record<TK_PROGRAM_WIDTH>::Blank();
+  auto run_name = Record<TK_RUN_NAME_WIDTH>::Blank();
+  auto run_date = Record<TK_RUN_DATE_WIDTH>::Blank();
+  auto input_file = Record<TK_INPUT_FILE_WIDTH>::Blank();
+  auto title = Record<TK_TITLE_WIDTH>::Blank();
   LONG version = 0, block_count = 0, stream_count = 0, flowsheet_count = 0, all_components = 0;
   LONG date_time[6] = {};
   LONG component_count = 0, extra_count = 0;
   Skipping([&] {
-    toolkit.TKINFO(program.data(), 20, run_name.data(), 8, run_date.data(), 80, input_file.data(), 256, &version,
+    toolkit.TKINFO(program.data(), TK_PROGRAM_WIDTH, run_name.data(), TK_RUN_NAME_WIDTH, run_date.data(),
+                   TK_RUN_DATE_WIDTH, input_file.data(), TK_INPUT_FILE_WIDTH, &version,
                    &date_time[0], &block_count, &stream_count, &flowsheet_count, &all_components);
   });
-  Skipping([&] { toolkit.TKTITL(title.data(), 64); });
+  Skipping([&] { toolkit.TKTITL(title.data(), TK_TITLE_WIDTH); });
   Skipping([&] { toolkit.TKCOMP(&component_count, &extra_count); });
 
   RunDateText = TrimmedText(run_date);

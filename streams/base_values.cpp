@@ -1,4 +1,6 @@
 // The base values of a stream (TKSTRM): one key per property, qualifier and substream.
+#include <optional>
+
 #include "outside/toolkit.h"
 #include "reader/host_objects.h"
 #include "reader/text.h"
@@ -11,9 +13,9 @@ namespace corvane {
 namespace {
 
 constexpr int kNamesPerValue = 4;  // property, substream, component, qualifier
-constexpr int kNameWidth = 16;
-constexpr int kTextWidth = 12;
-constexpr int kUnitsWidth = 16;
+constexpr int kNameWidth = TK_BASE_NAME_WIDTH;
+constexpr int kTextWidth = TK_VALUE_TEXT_WIDTH;
+constexpr int kUnitsWidth = TK_UNITS_WIDTH;
 
 struct ItemTexts {
   std::string name, value, units, component;
@@ -61,19 +63,18 @@ void BlankMixedWeight(IStreamResultSet* set, std::string_view property) {
 void AddBaseValues(StreamWalk& walk, LONG count) {
   if (count <= 0) return;
   // More values than a 16-bit counter reaches can never be read: refused before anything is sized.
-  bool readable = false;
-  walk.Rule.Run([&] { readable = CheckCount16(count, "TKSTRM value") > 0; });
-  if (!readable) return;
+  std::optional<ListSize> size;
+  walk.Rule.Run([&] { size.emplace(count, "TKSTRM value"); });
+  if (!size) return;
   outside::ToolkitBinding& toolkit = outside::Toolkit();
-  const LONG sized = count;
-  RecordArray<kNameWidth> names = BlankRecords<kNameWidth>(static_cast<long long>(sized) * kNamesPerValue);
-  Array1<DOUBLE> values(sized, 0.0);
-  RecordArray<kTextWidth> texts = BlankRecords<kTextWidth>(sized);
-  RecordArray<kUnitsWidth> units = BlankRecords<kUnitsWidth>(sized);
+  RecordArray<kNameWidth> names = BlankRecords<kNameWidth>(size->entries(kNamesPerValue));
+  Array1<DOUBLE> values(size->entries(), 0.0);
+  RecordArray<kTextWidth> texts = BlankRecords<kTextWidth>(size->entries());
+  RecordArray<kUnitsWidth> units = BlankRecords<kUnitsWidth>(size->entries());
   LONG status = 0;
   walk.Rule.Run([&] {
-    toolkit.TKSTRM(walk.StreamID.data(), 256, &count, names.data()->data(), kNameWidth, values.data(),
-                   texts.data()->data(), kTextWidth, units.data()->data(), kUnitsWidth, &status);
+    toolkit.TKSTRM(walk.StreamID.data(), TK_ID_WIDTH, &count, FirstByte(names), kNameWidth, FirstElement(values),
+                   FirstByte(texts), kTextWidth, FirstByte(units), kUnitsWidth, &status);
   });
 
   IStreamResultSet* set = walk.Set;

@@ -1,5 +1,7 @@
 // The property-set values of a stream (TKSPRP): one key per property, qualifiers, phase and
 // substream.
+#include <optional>
+
 #include "outside/toolkit.h"
 #include "reader/host_objects.h"
 #include "reader/text.h"
@@ -12,13 +14,13 @@ namespace {
 
 // The toolkit is handed this many entries beyond the count it announced.
 constexpr LONG kSpareEntries = 10;
-constexpr int kPropertyWidth = 12;
-constexpr int kSubstreamWidth = 8;
-constexpr int kPhaseWidth = 8;
-constexpr int kComponentWidth = 8;
-constexpr int kQualifierWidth = 4;
-constexpr int kTextWidth = 12;
-constexpr int kUnitsWidth = 16;
+constexpr int kPropertyWidth = TK_PROPERTY_WIDTH;
+constexpr int kSubstreamWidth = TK_SUBSTREAM_WIDTH;
+constexpr int kPhaseWidth = TK_PHASE_WIDTH;
+constexpr int kComponentWidth = TK_COMPONENT_WIDTH;
+constexpr int kQualifierWidth = TK_QUALIFIER_WIDTH;
+constexpr int kTextWidth = TK_VALUE_TEXT_WIDTH;
+constexpr int kUnitsWidth = TK_UNITS_WIDTH;
 
 bool EqualsUpper(std::string_view text, std::string_view upper) {
   if (text.size() != upper.size()) return false;
@@ -35,11 +37,11 @@ bool EqualsUpper(std::string_view text, std::string_view upper) {
 void AddPropertySetValues(StreamWalk& walk, LONG count) {
   if (count <= 0) return;
   // More values than a 16-bit counter reaches can never be read: refused before anything is sized.
-  bool readable = false;
-  walk.Rule.Run([&] { readable = CheckCount16(count, "TKSPRP value") > 0; });
-  if (!readable) return;
+  std::optional<ListSize> size;
+  walk.Rule.Run([&] { size.emplace(count, "TKSPRP value", kSpareEntries); });
+  if (!size) return;
   outside::ToolkitBinding& toolkit = outside::Toolkit();
-  const long long sized = static_cast<long long>(count) + kSpareEntries;
+  const long long sized = size->entries();
   RecordArray<kPropertyWidth> properties = BlankRecords<kPropertyWidth>(sized);
   RecordArray<kSubstreamWidth> substreams = BlankRecords<kSubstreamWidth>(sized);
   RecordArray<kPhaseWidth> phases = BlankRecords<kPhaseWidth>(sized);
@@ -51,11 +53,11 @@ void AddPropertySetValues(StreamWalk& walk, LONG count) {
   RecordArray<kUnitsWidth> units = BlankRecords<kUnitsWidth>(sized);
   LONG status = 0;
   walk.Rule.Run([&] {
-    toolkit.TKSPRP(walk.StreamID.data(), 256, &count, properties.data()->data(), kPropertyWidth,
-                   substreams.data()->data(), kSubstreamWidth, phases.data()->data(), kPhaseWidth,
-                   components.data()->data(), kComponentWidth, qualifiers1.data()->data(), kQualifierWidth,
-                   qualifiers2.data()->data(), kQualifierWidth, values.data(), texts.data()->data(), kTextWidth,
-                   units.data()->data(), kUnitsWidth, &status);
+    toolkit.TKSPRP(walk.StreamID.data(), TK_ID_WIDTH, &count, FirstByte(properties), kPropertyWidth,
+                   FirstByte(substreams), kSubstreamWidth, FirstByte(phases), kPhaseWidth, FirstByte(components),
+                   kComponentWidth, FirstByte(qualifiers1), kQualifierWidth, FirstByte(qualifiers2),
+                   kQualifierWidth, FirstElement(values), FirstByte(texts), kTextWidth, FirstByte(units), kUnitsWidth,
+                   &status);
   });
 
   IStreamResultSet* set = walk.Set;

@@ -32,16 +32,16 @@ HRESULT CorvaneReader::StreamResults(BSTR* strStreamID, IStreamResultSet** resul
     CheckHost(set->put_StreamID(id.get()), "StreamResultSet.StreamID");
 
     StreamWalk walk(set.get());
-    walk.StreamID = Record<256>::FromText(stream_id);
+    walk.StreamID = Record<TK_ID_WIDTH>::FromText(stream_id);
     walk.MissingThreshold = MissingThreshold;
 
     outside::ToolkitBinding& toolkit = outside::Toolkit();
-    auto first_text = Record<256>::Blank();
-    auto second_text = Record<256>::Blank();
+    auto first_text = Record<TK_INFO_TEXT_WIDTH>::Blank();
+    auto second_text = Record<TK_INFO_TEXT_WIDTH>::Blank();
     LONG integer = 0, base_count = 0, property_count = 0, status = 0;
-    toolkit.TKSINF(walk.StreamID.data(), 256, first_text.data(), 256, second_text.data(), 256, &integer, &base_count,
-                   &status);
-    toolkit.TKNSPR(walk.StreamID.data(), 256, &property_count, &status);
+    toolkit.TKSINF(walk.StreamID.data(), TK_ID_WIDTH, first_text.data(), TK_INFO_TEXT_WIDTH, second_text.data(),
+                   TK_INFO_TEXT_WIDTH, &integer, &base_count, &status);
+    toolkit.TKNSPR(walk.StreamID.data(), TK_ID_WIDTH, &property_count, &status);
 
     AddBaseValues(walk, base_count);
     AddPropertySetValues(walk, property_count);

@@ -11,6 +11,7 @@
 
 #include "host/vqmapper.h"
 #include "outside/buffer.h"
+#include "toolkit/sumaccess.h"
 #include "streams/failure_rule.h"
 #include "streams/result_name.h"
 
@@ -21,7 +22,7 @@ struct StreamWalk {
 
   IStreamResultSet* Set;              // the set filled; not owned
   PhaseComponentRefs Refs;            // the component marker entries of Set
-  Record<256> StreamID;               // the stream ID, blank-padded, handed to every routine
+  Record<TK_ID_WIDTH> StreamID;       // the stream ID, blank-padded, handed to every routine
   DOUBLE MissingThreshold = 1e35;     // a value at or above it is absent
   StreamFailureRule Rule;
   // The texts of the entry being added, as BSTRs reused from value to value; the component is

@@ -155,13 +155,34 @@ INSTANTIATE_TEST_SUITE_P(
         EmptyCase{"MoreOutletsFromThePortCall",
                   [](ScriptedBlockStreams& b, outside::ToolkitTable&) { b.ported_outlets = 4; },
                   {"TKCNTN HX1", "TKCNCT HX1 3 3", "TKPORT HX1 3 3"}},
+        // Counts a 16-bit counter cannot reach are refused before anything is sized: the streams
+        // are not asked for, and a count far beyond any array allocates nothing.
         EmptyCase{"InletsAboveWhatA16BitCounterHolds",
                   [](ScriptedBlockStreams& b, outside::ToolkitTable&) {
                     b.inlets.assign(32768, {"S"});
                     b.counted_inlets = 32768;
                   },
-                  {"TKCNTN HX1", "TKCNCT HX1 32768 3", "TKPORT HX1 32768 3"}}),
+                  {"TKCNTN HX1"}},
+        EmptyCase{"InletsFarBeyondAnyArray",
+                  [](ScriptedBlockStreams& b, outside::ToolkitTable&) { b.counted_inlets = 2147483647; },
+                  {"TKCNTN HX1"}},
+        EmptyCase{"OutletsFarBeyondAnyArray",
+                  [](ScriptedBlockStreams& b, outside::ToolkitTable&) { b.counted_outlets = 2147483647; },
+                  {"TKCNTN HX1"}},
+        EmptyCase{"OutletsOneAboveWhatA16BitCounterHolds",
+                  [](ScriptedBlockStreams& b, outside::ToolkitTable&) { b.counted_outlets = 32768; },
+                  {"TKCNTN HX1"}}),
     [](const ::testing::TestParamInfo<EmptyCase>& info) { return std::string(info.param.name); });
+
+// The most a 16-bit counter reaches is read whole.
+TEST_F(ConnectivityTest, ACountOf32767IsReadWhole) {
+  ScriptedBlockStreams& streams = script.block_streams["HX1"];
+  streams.inlets.assign(32767, {"S"});
+  streams.inlets.back() = {"LAST", "MATERIAL", "L"};
+  Connections many = Connectivity("HX1", "HEATX", "Main").value();
+  ASSERT_EQ(many.entries.size(), 32767u + 2);
+  EXPECT_EQ(many.entries[32766], (ConnectionEntry{"LAST", "MATERIAL", true, "L"}));
+}
 
 // Fewer streams returned than announced: the loops follow the counts the toolkit returned last.
 TEST_F(ConnectivityTest, TheLoopsFollowTheCountsReturnedLast) {

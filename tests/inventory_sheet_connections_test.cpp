@@ -104,6 +104,41 @@ TEST_F(SheetConnectionsTest, CountsChangedByTheStreamCallAreNotFollowed) {
   EXPECT_EQ(SheetConnections(), (Recorded{{"S4", "B1.S1", 2}}));
 }
 
+// A connector's counts are checked before anything is sized: one that a 16-bit counter cannot
+// reach fails the listing with a counter overflow, and nothing of that listing is kept; a count
+// far beyond any array allocates nothing.
+TEST_F(SheetConnectionsTest, ConnectorCountsBeyond16BitsFailTheListing) {
+  struct Case {
+    int inlets, outlets;
+    const char* description;
+  };
+  const Case cases[] = {
+      {2147483647, 1, "Overflow: inlet stream count 2147483647 exceeds 32767"},
+      {1, 2147483647, "Overflow: outlet stream count 2147483647 exceeds 32767"},
+      {32768, 1, "Overflow: inlet stream count 32768 exceeds 32767"},
+      {1, 32768, "Overflow: outlet stream count 32768 exceeds 32767"},
+  };
+  script.blocks = {{"CIN", "CONNECT"}, {"COUT", "CONNECT"}};
+  script.block_streams["CIN"] = Streams({{"S4"}}, {{"B1.S1"}});
+  script.block_streams["COUT"] = Streams({{"B1.S5"}}, {{"S6"}});
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    script.block_streams["COUT"].counted_inlets = c.inlets;
+    script.block_streams["COUT"].counted_outlets = c.outlets;
+    ClearCalls();
+    EXPECT_EQ(FailureOf(&IVQMapperReader::BlockIDS), c.description);
+    EXPECT_EQ(Calls(), (Strings{"TKBIDS 2", "TKCNTN CIN", "TKCNCT CIN 1 1", "TKCNTN COUT"}))
+        << "the streams of the connector are not asked for";
+    EXPECT_EQ(SheetConnections(), Recorded{});
+  }
+  script.block_streams["COUT"].counted_inlets = 32767;
+  script.block_streams["COUT"].counted_outlets = -1;
+  script.block_streams["COUT"].inlets.resize(32767, {"S"});
+  BlockIDs();
+  EXPECT_EQ(SheetConnections(), (Recorded{{"S4", "B1.S1", 2}, {"B1.S5", "S6", 1}})) << "32767 is within reach";
+}
+
 TEST_F(SheetConnectionsTest, NamesAreTrimmedAndConvertedFromTheCodePage) {
   script.blocks = {{"C\xC4", "CONNECT"}};
   script.block_streams["C\xC4"] = Streams({{"  K\xDC" "HL "}}, {{std::string(300, 'Z')}});

@@ -8,15 +8,16 @@
 
 #include "toolkit/json_reader.h"
 #include "toolkit/settings.h"
+#include "toolkit/sumaccess.h"
 #include "toolkit/summary.h"
 
 namespace corvane::toolkit::detail {
 
-// Record widths of the IDs and names the format checks.
-inline constexpr std::size_t kComponentIdWidth = 8;
-inline constexpr std::size_t kStreamIdWidth = 256;
-inline constexpr std::size_t kBlockIdWidth = 256;
-inline constexpr std::size_t kKeywordWidth = 8;
+// Record widths of the IDs and names the format checks: those the routines write them into.
+inline constexpr std::size_t kComponentIdWidth = TK_COMPONENT_WIDTH;
+inline constexpr std::size_t kStreamIdWidth = TK_ID_WIDTH;
+inline constexpr std::size_t kBlockIdWidth = TK_ID_WIDTH;
+inline constexpr std::size_t kKeywordWidth = TK_PROPERTY_KEYWORD_WIDTH;
 
 // Something the file names that must exist elsewhere in it, with where it was named.
 struct Reference {

@@ -36,6 +36,11 @@ typedef int32_t tk_width; /* a text's width, by value */
 
 /* --- Opening, initialising and closing ------------------------------------------------------ */
 
+/* Record widths of the opening routines' texts. */
+#define TK_PATH_WIDTH 256        /* a file path */
+#define TK_OPEN_WORD_WIDTH 16    /* TKOPEN's access, form, status and action words */
+#define TK_UNITS_SET_WIDTH 4     /* the units set of TKINI2 */
+
 /* Attaches `unit` to the file at `path`. An existing file must be an ordinary file and is never
  * followed through a symbolic link; a file that does not exist is created, with mode 0600, when
  * it is first written. The keywords (access, form, status, action) and the record length are
@@ -62,6 +67,13 @@ TK_API void TKINI2(char* units_set, tk_width units_set_width, tk_int* aux_unit1,
 /* Forgets the results read by TKINI2 (the units stay attached). */
 TK_API void TKCLOS(tk_int* results_unit, tk_int* aux_unit1, tk_int* aux_unit2, tk_int* aux_unit3);
 
+/* Record widths of the run information. */
+#define TK_PROGRAM_WIDTH 20
+#define TK_RUN_NAME_WIDTH 8
+#define TK_RUN_DATE_WIDTH 80
+#define TK_INPUT_FILE_WIDTH 256
+#define TK_TITLE_WIDTH 64
+
 /* Run information: the program that wrote the run (20), the run name (8), the run date (80), the
  * input file name (256), the program version as an integer (e.g. 380), the run's date and time as
  * six integers (year, month, day, hour, minute, second), the numbers of blocks and of streams (every
@@ -79,6 +91,14 @@ TK_API void TKTITL(char* title, tk_width title_width);
 TK_API void TKCOMP(tk_int* count, tk_int* extra_count);
 
 /* --- Inventory and connectivity -------------------------------------------------------------- */
+
+/* Record widths of the inventory and connectivity routines. */
+#define TK_ID_WIDTH 256          /* a stream or block name, the ID every result routine is given */
+#define TK_ITEM_TYPE_WIDTH 12    /* a stream's or block's type in TKSIDS and TKBIDS */
+#define TK_COMPONENT_WIDTH 8     /* a component ID */
+#define TK_ALIAS_WIDTH 12        /* a component's alias */
+#define TK_STREAM_TYPE_WIDTH 8   /* a connected stream's type in TKCNCT */
+#define TK_PORT_WIDTH 4          /* a port in TKPORT */
 
 /* Stream names (256) and types (12: "MATERIAL", "HEAT" or "WORK"), every stream of the run. */
 TK_API void TKSIDS(tk_int* count, char* names, tk_width names_width, char* types, tk_width types_width,
@@ -117,6 +137,16 @@ TK_API void TKPORT(char* block, tk_width block_width, tk_int* inlet_count, tk_in
 
 /* --- Stream results --------------------------------------------------------------------------- */
 
+/* Record widths of the stream result routines. */
+#define TK_INFO_TEXT_WIDTH 256   /* the two texts of TKSINF */
+#define TK_BASE_NAME_WIDTH 16    /* each of the four names of a base value */
+#define TK_VALUE_TEXT_WIDTH 12   /* the text that comes with a value */
+#define TK_UNITS_WIDTH 16        /* a value's units */
+#define TK_PROPERTY_WIDTH 12     /* a property-set value's property */
+#define TK_SUBSTREAM_WIDTH 8
+#define TK_PHASE_WIDTH 8
+#define TK_QUALIFIER_WIDTH 4
+
 /* Stream information: two texts (256 each), an integer, and the number of base values. */
 TK_API void TKSINF(char* stream, tk_width stream_width, char* first_text, tk_width first_text_width,
                    char* second_text, tk_width second_text_width, tk_int* integer, tk_int* value_count,
@@ -140,6 +170,10 @@ TK_API void TKSPRP(char* stream, tk_width stream_width, tk_int* count, char* pro
                    char* texts, tk_width texts_width, char* units, tk_width units_width, tk_int* status);
 
 /* --- Component properties --------------------------------------------------------------------- */
+
+/* Record widths of the component property routines. */
+#define TK_PROPERTY_KEYWORD_WIDTH 8 /* "MW", "TB", "VSTD" */
+#define TK_CAS_WIDTH 12
 
 /* One pure-component property (keyword of 8: "MW", "TB", "VSTD") of every component, in the order
  * of TKCIDS, and its units (16). No status. */
