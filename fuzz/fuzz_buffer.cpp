@@ -172,10 +172,15 @@ void CheckListSize(FuzzInput& input) {
       FUZZ_CHECK(returned <= size.entries());
       FUZZ_CHECK(rows == (returned > 0 ? returned : 0));
     } catch (const RunTimeFailure& failure) {
-      FUZZ_CHECK(returned > size.entries());
-      FUZZ_CHECK(failure.kind() == FailureKind::IndexOutOfRange);
-      FUZZ_CHECK(failure.what() == "Subscript out of range: index " + std::to_string(returned) + " of an array of " +
-                                       std::to_string(size.entries()));
+      if (returned > size.entries()) {
+        FUZZ_CHECK(failure.kind() == FailureKind::IndexOutOfRange);
+        FUZZ_CHECK(failure.what() == "Subscript out of range: index " + std::to_string(returned) +
+                                         " of an array of " + std::to_string(size.entries()));
+      } else {  // within the spare entries, beyond a 16-bit counter
+        FUZZ_CHECK(returned > corvane::kMaxCount16);
+        FUZZ_CHECK(failure.kind() == FailureKind::CounterOverflow);
+        FUZZ_CHECK(failure.what() == "Overflow: TKSPRP value count " + std::to_string(returned) + " exceeds 32767");
+      }
     }
   } catch (const RunTimeFailure& failure) {
     FUZZ_CHECK(announced > corvane::kMaxCount16);
