@@ -15,7 +15,7 @@
 #include "host/vqmapper.h"
 #include "reader/host_objects.h"
 #include "reader/text.h"
-#include "streams/result_name.h"
+#include "reader/result_name.h"
 
 namespace corvane::bench {
 

@@ -1,11 +1,9 @@
 // The base values of a stream (TKSTRM): one key per property, qualifier and substream.
-#include <optional>
-
 #include "outside/toolkit.h"
 #include "reader/host_objects.h"
 #include "reader/text.h"
 #include "streams/leading_number.h"
-#include "streams/result_name.h"
+#include "reader/result_name.h"
 #include "streams/stream_walk.h"
 
 namespace corvane {
@@ -62,52 +60,45 @@ void BlankMixedWeight(IStreamResultSet* set, std::string_view property) {
 
 void AddBaseValues(StreamWalk& walk, LONG count) {
   if (count <= 0) return;
-  // More values than a 16-bit counter reaches can never be read: refused before anything is sized.
-  std::optional<ListSize> size;
-  walk.Rule.Run([&] { size.emplace(count, "TKSTRM value"); });
-  if (!size) return;
-  outside::ToolkitBinding& toolkit = outside::Toolkit();
-  RecordArray<kNameWidth> names = BlankRecords<kNameWidth>(size->entries(kNamesPerValue));
-  Array1<DOUBLE> values(size->entries(), 0.0);
-  RecordArray<kTextWidth> texts = BlankRecords<kTextWidth>(size->entries());
-  RecordArray<kUnitsWidth> units = BlankRecords<kUnitsWidth>(size->entries());
+  ListWalk list(walk.Rule, "TKSTRM value");
+  if (!list.Size(count)) return;
+  RecordArray<kNameWidth> names = BlankRecords<kNameWidth>(list.entries(kNamesPerValue));
+  Array1<DOUBLE> values(list.entries(), 0.0);
+  RecordArray<kTextWidth> texts = BlankRecords<kTextWidth>(list.entries());
+  RecordArray<kUnitsWidth> units = BlankRecords<kUnitsWidth>(list.entries());
   LONG status = 0;
-  walk.Rule.Run([&] {
-    toolkit.TKSTRM(walk.StreamID.data(), TK_ID_WIDTH, &count, FirstByte(names), kNameWidth, FirstElement(values),
-                   FirstByte(texts), kTextWidth, FirstByte(units), kUnitsWidth, &status);
+  list.Fill([&] {
+    outside::Toolkit().TKSTRM(walk.StreamID.data(), TK_ID_WIDTH, &count, FirstByte(names), kNameWidth,
+                              FirstElement(values), FirstByte(texts), kTextWidth, FirstByte(units), kUnitsWidth,
+                              &status);
   });
 
   IStreamResultSet* set = walk.Set;
-  walk.Rule.Run([&] {
-    const int last = CheckCount16(count, "TKSTRM value");
-    for (int i = 1; i <= last; ++i) {
-      walk.Rule.Run([&] {
-        DOUBLE value = values(i);
-        if (value >= walk.MissingThreshold) return;
-        const long long first_name = static_cast<long long>(i - 1) * kNamesPerValue + 1;
-        std::string property = NameFromBytes(names(first_name).view());
-        std::string substream = NameFromBytes(names(first_name + 1).view());
-        std::string component = NameFromBytes(names(first_name + 2).view());
-        std::string qualifier = NameFromBytes(names(first_name + 3).view());
-        std::string key = ComposeResultName(property, qualifier, substream, "", "");
-        if (key.empty()) return;
-        std::string value_text = ValueText(value);
-        std::string units_text = NameFromBytes(units(i).view());
+  list.Walk(count, [&](int i) {
+    DOUBLE value = values(i);
+    if (value >= walk.MissingThreshold) return;
+    const long long first_name = static_cast<long long>(i - 1) * kNamesPerValue + 1;
+    std::string property = NameFromBytes(names(first_name).view());
+    std::string substream = NameFromBytes(names(first_name + 1).view());
+    std::string component = NameFromBytes(names(first_name + 2).view());
+    std::string qualifier = NameFromBytes(names(first_name + 3).view());
+    std::string key = ComposeResultName(property, qualifier, substream, "", "");
+    if (key.empty()) return;
+    std::string value_text = ValueText(value);
+    std::string units_text = NameFromBytes(units(i).view());
 
-        walk.Rule.StartIgnoring();
-        if (key == "MASSFLMX_CISOLID" || key == "MOLEFLMX_CISOLID")
-          walk.Rule.Run([&] { MergeSolidFlow(set, property, value_text, units_text); });
-        if (key == "MWMX_CISOLID") walk.Rule.Run([&] { BlankMixedWeight(set, property); });
-        BSTR component_text = HoldText(walk.Component, component);
-        walk.Rule.Run([&] {
-          AddEntry(set, HoldText(walk.Key, key), HoldText(walk.Value, value_text), HoldText(walk.Units, units_text),
-                   component_text);
-        });
-        if (!component.empty()) {
-          if (substream == "MIXED") substream.clear();
-          walk.Rule.Run([&] { walk.Refs.Add(substream, component_text); });
-        }
-      });
+    walk.Rule.StartIgnoring();
+    if (key == "MASSFLMX_CISOLID" || key == "MOLEFLMX_CISOLID")
+      walk.Rule.Run([&] { MergeSolidFlow(set, property, value_text, units_text); });
+    if (key == "MWMX_CISOLID") walk.Rule.Run([&] { BlankMixedWeight(set, property); });
+    BSTR component_text = HoldText(walk.Component, component);
+    walk.Rule.Run([&] {
+      AddEntry(set, HoldText(walk.Key, key), HoldText(walk.Value, value_text), HoldText(walk.Units, units_text),
+               component_text);
+    });
+    if (!component.empty()) {
+      if (substream == "MIXED") substream.clear();
+      walk.Rule.Run([&] { walk.Refs.Add(substream, component_text); });
     }
   });
 }

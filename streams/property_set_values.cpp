@@ -1,11 +1,9 @@
 // The property-set values of a stream (TKSPRP): one key per property, qualifiers, phase and
 // substream.
-#include <optional>
-
 #include "outside/toolkit.h"
 #include "reader/host_objects.h"
 #include "reader/text.h"
-#include "streams/result_name.h"
+#include "reader/result_name.h"
 #include "streams/stream_walk.h"
 
 namespace corvane {
@@ -36,12 +34,9 @@ bool EqualsUpper(std::string_view text, std::string_view upper) {
 
 void AddPropertySetValues(StreamWalk& walk, LONG count) {
   if (count <= 0) return;
-  // More values than a 16-bit counter reaches can never be read: refused before anything is sized.
-  std::optional<ListSize> size;
-  walk.Rule.Run([&] { size.emplace(count, "TKSPRP value", kSpareEntries); });
-  if (!size) return;
-  outside::ToolkitBinding& toolkit = outside::Toolkit();
-  const long long sized = size->entries();
+  ListWalk list(walk.Rule, "TKSPRP value", kSpareEntries);
+  if (!list.Size(count)) return;
+  const long long sized = list.entries();
   RecordArray<kPropertyWidth> properties = BlankRecords<kPropertyWidth>(sized);
   RecordArray<kSubstreamWidth> substreams = BlankRecords<kSubstreamWidth>(sized);
   RecordArray<kPhaseWidth> phases = BlankRecords<kPhaseWidth>(sized);
@@ -52,51 +47,46 @@ void AddPropertySetValues(StreamWalk& walk, LONG count) {
   RecordArray<kTextWidth> texts = BlankRecords<kTextWidth>(sized);
   RecordArray<kUnitsWidth> units = BlankRecords<kUnitsWidth>(sized);
   LONG status = 0;
-  walk.Rule.Run([&] {
-    toolkit.TKSPRP(walk.StreamID.data(), TK_ID_WIDTH, &count, FirstByte(properties), kPropertyWidth,
-                   FirstByte(substreams), kSubstreamWidth, FirstByte(phases), kPhaseWidth, FirstByte(components),
-                   kComponentWidth, FirstByte(qualifiers1), kQualifierWidth, FirstByte(qualifiers2),
-                   kQualifierWidth, FirstElement(values), FirstByte(texts), kTextWidth, FirstByte(units), kUnitsWidth,
-                   &status);
+  list.Fill([&] {
+    outside::Toolkit().TKSPRP(walk.StreamID.data(), TK_ID_WIDTH, &count, FirstByte(properties), kPropertyWidth,
+                              FirstByte(substreams), kSubstreamWidth, FirstByte(phases), kPhaseWidth,
+                              FirstByte(components), kComponentWidth, FirstByte(qualifiers1), kQualifierWidth,
+                              FirstByte(qualifiers2), kQualifierWidth, FirstElement(values), FirstByte(texts),
+                              kTextWidth, FirstByte(units), kUnitsWidth, &status);
   });
 
   IStreamResultSet* set = walk.Set;
-  walk.Rule.Run([&] {
-    const int last = CheckCount16(count, "TKSPRP value");
-    for (int i = 1; i <= last; ++i) {
-      walk.Rule.Run([&] {
-        DOUBLE value = values(i);
-        if (value >= walk.MissingThreshold) return;
-        std::string property = NameFromBytes(properties(i).view());
-        std::string substream = NameFromBytes(substreams(i).view());
-        std::string qualifier2 = NameFromBytes(qualifiers2(i).view());
-        std::string qualifier1 = NameFromBytes(qualifiers1(i).view());
-        std::string phase = NameFromBytes(phases(i).view());
-        std::string component = NameFromBytes(components(i).view());
-        std::string key = ComposeResultName(property, qualifier2, substream, qualifier1, phase);
-        if (key.empty()) return;
-        std::string value_text = ValueText(value);
-        std::string units_text = NameFromBytes(units(i).view());
+  list.Walk(count, [&](int i) {
+    DOUBLE value = values(i);
+    if (value >= walk.MissingThreshold) return;
+    std::string property = NameFromBytes(properties(i).view());
+    std::string substream = NameFromBytes(substreams(i).view());
+    std::string qualifier2 = NameFromBytes(qualifiers2(i).view());
+    std::string qualifier1 = NameFromBytes(qualifiers1(i).view());
+    std::string phase = NameFromBytes(phases(i).view());
+    std::string component = NameFromBytes(components(i).view());
+    std::string key = ComposeResultName(property, qualifier2, substream, qualifier1, phase);
+    if (key.empty()) return;
+    std::string value_text = ValueText(value);
+    std::string units_text = NameFromBytes(units(i).view());
 
-        if (EqualsUpper(property, "MUMX")) {
-          if (EqualsUpper(phase, "VAPOR")) {
-            walk.VapourViscosity = value_text;
-            walk.VapourViscosityUnits = units_text;
-          } else if (EqualsUpper(phase, "LIQUID")) {
-            walk.LiquidViscosity = value_text;
-            walk.LiquidViscosityUnits = units_text;
-          }
-        }
-
-        walk.Rule.StartIgnoring();
-        BSTR component_text = HoldText(walk.Component, component);
-        walk.Rule.Run([&] {
-          AddEntry(set, HoldText(walk.Key, key), HoldText(walk.Value, value_text), HoldText(walk.Units, units_text),
-                   component_text);
-        });
-        if (!component.empty()) walk.Rule.Run([&] { walk.Refs.Add(phase, component_text); });
-      });
+    if (EqualsUpper(property, "MUMX")) {
+      if (EqualsUpper(phase, "VAPOR")) {
+        walk.VapourViscosity = value_text;
+        walk.VapourViscosityUnits = units_text;
+      } else if (EqualsUpper(phase, "LIQUID")) {
+        walk.LiquidViscosity = value_text;
+        walk.LiquidViscosityUnits = units_text;
+      }
     }
+
+    walk.Rule.StartIgnoring();
+    BSTR component_text = HoldText(walk.Component, component);
+    walk.Rule.Run([&] {
+      AddEntry(set, HoldText(walk.Key, key), HoldText(walk.Value, value_text), HoldText(walk.Units, units_text),
+               component_text);
+    });
+    if (!component.empty()) walk.Rule.Run([&] { walk.Refs.Add(phase, component_text); });
   });
 }
 

@@ -1,19 +1,19 @@
 // The walk over one stream's values that StreamResults makes: base values, property-set values
 // and the derived mixture viscosity, added to the stream's result set in that order.
 //
-// Each step reads the toolkit's arrays through checked buffers, so a count that comes back larger
-// than what was sized is a run-time failure, never a read past them. Failures follow the walk's
-// StreamFailureRule: they end the call until the first value is about to be added, and are
-// ignored from then on (the failing step is skipped).
+// Each list is read as a ListWalk (outside/list_walk.h), so a count that comes back larger than
+// what was sized is a run-time failure, never a read past the arrays. Failures follow the walk's
+// FailureRule: they end the call until the first value is about to be added, and are ignored
+// from then on (the failing step is skipped).
 #pragma once
 
 #include <string>
 
 #include "host/vqmapper.h"
 #include "outside/buffer.h"
+#include "outside/list_walk.h"
+#include "reader/result_name.h"
 #include "toolkit/sumaccess.h"
-#include "streams/failure_rule.h"
-#include "streams/result_name.h"
 
 namespace corvane {
 
@@ -24,7 +24,7 @@ struct StreamWalk {
   PhaseComponentRefs Refs;            // the component marker entries of Set
   Record<TK_ID_WIDTH> StreamID;       // the stream ID, blank-padded, handed to every routine
   DOUBLE MissingThreshold = 1e35;     // a value at or above it is absent
-  StreamFailureRule Rule;
+  FailureRule Rule;
   // The texts of the entry being added, as BSTRs reused from value to value; the component is
   // also the one of the entry's marker entries.
   com::BstrBuffer Key, Value, Units, Component;

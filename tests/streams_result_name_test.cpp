@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "outside/failure.h"
-#include "streams/result_name.h"
+#include "reader/result_name.h"
 #include "tests/support/recording_set.h"
 
 namespace corvane::testing {

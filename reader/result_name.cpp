@@ -1,4 +1,4 @@
-#include "streams/result_name.h"
+#include "reader/result_name.h"
 
 #include <cstring>
 

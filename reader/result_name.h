@@ -1,4 +1,5 @@
-// The key scheme of stream and curve values, shared by every procedure that names them.
+// The key scheme of stream and curve values, shared by every procedure that names them: the stream
+// results and the block results (heating and cooling curves, equilibrium and profile markers).
 //
 // A key joins the toolkit's trimmed names of one value with "_" in a fixed order, leaving out the
 // parts that stand for the whole stream. The component never takes part in a key: a value that
