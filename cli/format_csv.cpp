@@ -1,82 +1,79 @@
-#include "cli/formats.h"
-
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/formats.h"
+#include "cli/tables.h"
 
 namespace corvane::cli {
 
 namespace {
 
-void Field(std::ostream& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out << text;
+// A text field, quoted when it holds a separator, a quote or a line break, and when it is empty
+// (an empty unquoted field is NULL).
+void AppendText(std::string& out, std::string_view text) {
+  if (!text.empty() && text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += text;
     return;
   }
-  out.put('"');
+  out.push_back('"');
   for (char c : text) {
-    if (c == '"') out.put('"');
-    out.put(c);
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
   }
-  out.put('"');
+  out.push_back('"');
 }
 
-std::string Scalar(const Json* value) {
-  if (!value || value->IsNull()) return {};
-  if (const std::string* s = value->AsString()) return *s;
-  if (const double* d = value->AsNumber()) return NumberText(*d);
-  if (const bool* b = value->AsBool()) return *b ? "true" : "false";
+void AppendCell(std::string& out, const Json* value) {
+  if (!value || value->IsNull()) return;
+  if (const std::string* text = value->AsString()) return AppendText(out, *text);
+  if (const double* number = value->AsNumber()) return (void)(out += NumberText(*number));
+  if (const bool* flag = value->AsBool()) return out.push_back(*flag ? '1' : '0');
   std::ostringstream text;
   value->Write(text);
-  return text.str();
+  AppendText(out, text.str());
 }
 
-void Row(std::ostream& out, std::initializer_list<std::string_view> fields) {
-  bool first = true;
-  for (std::string_view f : fields) {
-    if (!first) out.put(',');
-    first = false;
-    Field(out, f);
+// Each table becomes the text of one CSV file: a header of the column names, then the rows.
+class CsvSink final : public TableSink {
+ public:
+  void BeginTable(const TableShape& table) override {
+    files_.emplace_back(std::string(table.name) + ".csv", std::string());
+    std::string& text = files_.back().second;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+      if (i) text.push_back(',');
+      text += table.columns[i].name;
+    }
+    text += "\r\n";
   }
-  out << "\r\n";
-}
+  void Row(std::span<const Json* const> cells) override {
+    std::string& text = files_.back().second;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i) text.push_back(',');
+      AppendCell(text, cells[i]);
+    }
+    text += "\r\n";
+  }
+  void EndTable() override {}
+  std::vector<FolderFile> Take() { return std::move(files_); }
 
-void ResultRows(std::ostream& out, const Json& document, std::string_view section) {
-  const Json* items = document.Find(section);
-  if (!items || !items->IsArray()) return;
-  for (const Json& item : items->array()) {
-    std::string id = Scalar(item.Find("id"));
-    if (const Json* results = item.Find("results"); results && results->IsArray()) {
-      for (const Json& row : results->array()) {
-        const auto& r = row.array();
-        Row(out, {section, id, Scalar(&r[0]), Scalar(&r[1]), Scalar(&r[2]), Scalar(&r[3])});
-      }
-    }
-    if (const Json* connections = item.Find("connectivity"); connections && connections->IsArray()) {
-      for (const Json& row : connections->array()) {
-        const auto& r = row.array();
-        const bool* flag = r[2].AsBool();
-        bool inlet = flag && *flag;
-        Row(out, {"connectivity", id, Scalar(&r[0]), inlet ? "inlet" : "outlet", Scalar(&r[1]), Scalar(&r[3])});
-      }
-    }
-  }
-}
+ private:
+  std::vector<FolderFile> files_;
+};
 
 }  // namespace
 
-std::string DocumentAsCsv(const Json& document) {
-  std::ostringstream out;
-  Row(out, {"section", "id", "name", "value", "units", "component"});
-  if (const Json* run = document.Find("run")) {
-    for (const char* key : {"name", "date", "description", "scale_factor"}) Row(out, {"run", "", key, Scalar(run->Find(key)), "", ""});
-  }
-  for (const char* section : {"components", "streams", "blocks"}) ResultRows(out, document, section);
-  if (const Json* sheets = document.Find("sheet_connections"); sheets && sheets->IsArray()) {
-    for (const Json& row : sheets->array()) {
-      const auto& r = row.array();
-      Row(out, {"sheet_connections", Scalar(&r[0]), Scalar(&r[1]), Scalar(&r[2]), "", ""});
-    }
-  }
-  return out.str();
+std::vector<FolderFile> DocumentAsCsv(const Json& document) {
+  CsvSink sink;
+  WriteTables(document, sink);
+  return sink.Take();
+}
+
+std::vector<std::string> CsvFileNames() {
+  std::vector<std::string> names;
+  for (const TableShape& table : Tables()) names.push_back(std::string(table.name) + ".csv");
+  return names;
 }
 
 }  // namespace corvane::cli

@@ -6,29 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <vector>
 
 #include "cli/formats.h"
+#include "cli/tables.h"
 
 namespace corvane::cli {
 
 namespace {
-
-constexpr const char* kSchema = R"sql(
-CREATE TABLE run (name TEXT, date TEXT, description TEXT, scale_factor REAL);
-CREATE TABLE items (section TEXT NOT NULL, id TEXT NOT NULL, sub_id TEXT, type TEXT, alias TEXT);
-CREATE TABLE results (section TEXT NOT NULL, id TEXT NOT NULL, position INTEGER NOT NULL,
-                      name TEXT, value TEXT, units TEXT, component TEXT);
-CREATE TABLE connectivity (block TEXT NOT NULL, position INTEGER NOT NULL, stream TEXT, type TEXT,
-                           inlet INTEGER, port TEXT);
-CREATE TABLE sheet_connections (position INTEGER NOT NULL, from_id TEXT, to_id TEXT, direction INTEGER);
-CREATE TABLE flowsheet_blocks (flowsheet TEXT NOT NULL, id TEXT NOT NULL, icon TEXT, x REAL, y REAL,
-                               scale REAL, angle REAL, flag INTEGER, offset_x REAL, offset_y REAL);
-CREATE TABLE flowsheet_streams (flowsheet TEXT NOT NULL, id TEXT NOT NULL, x REAL, y REAL, points TEXT);
-CREATE TABLE messages (position INTEGER NOT NULL, text TEXT, icon TEXT);
-CREATE TABLE errors (position INTEGER NOT NULL, call TEXT, id TEXT, description TEXT);
-)sql";
 
 struct CloseDatabase {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -61,30 +49,32 @@ int GrowthRefusal(int fd) {
 // One prepared INSERT whose values are always bound as parameters.
 class Insert {
  public:
-  Insert(sqlite3* db, const char* sql) {
+  Insert(sqlite3* db, const std::string& sql) : db_(db) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) throw Problem(db);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) throw Problem(db);
     statement_.reset(statement);
-    db_ = db;
   }
-  // Binds each value in order (a null, missing or non-scalar value binds NULL) and runs the insert.
-  void Run(std::initializer_list<const Json*> values) {
-    int index = 1;
-    for (const Json* value : values) Bind(index++, value);
+  // Binds each value in order (a null or missing value binds NULL) and runs the insert.
+  void Run(std::span<const Json* const> values, std::span<const Column> columns) {
+    for (std::size_t i = 0; i < values.size(); ++i) Bind(static_cast<int>(i + 1), values[i], columns[i].type);
     if (sqlite3_step(statement_.get()) != SQLITE_DONE) throw Problem(db_);
     sqlite3_reset(statement_.get());
     sqlite3_clear_bindings(statement_.get());
   }
 
  private:
-  void Bind(int index, const Json* value) {
+  void Bind(int index, const Json* value, ColumnType type) {
     sqlite3_stmt* s = statement_.get();
     if (!value || value->IsNull()) {
       sqlite3_bind_null(s, index);
     } else if (const std::string* text = value->AsString()) {
       sqlite3_bind_text(s, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
     } else if (const double* number = value->AsNumber()) {
-      sqlite3_bind_double(s, index, *number);
+      if (type == ColumnType::kInteger) {
+        sqlite3_bind_int64(s, index, static_cast<sqlite3_int64>(*number));
+      } else {
+        sqlite3_bind_double(s, index, *number);
+      }
     } else if (const bool* flag = value->AsBool()) {
       sqlite3_bind_int(s, index, *flag ? 1 : 0);
     } else {
@@ -98,76 +88,37 @@ class Insert {
   sqlite3* db_ = nullptr;
 };
 
-const Json* Element(const Json& row, std::size_t i) {
-  return row.IsArray() && i < row.array().size() ? &row.array()[i] : nullptr;
-}
+void Execute(sqlite3* db, const std::string& sql);
 
-const Json::Array& ArrayOf(const Json& document, std::string_view key) {
-  static const Json::Array kEmpty;
-  const Json* value = document.Find(key);
-  return value && value->IsArray() ? value->array() : kEmpty;
-}
-
-void Fill(sqlite3* db, const Json& document) {
-  if (const Json* run = document.Find("run")) {
-    Insert(db, "INSERT INTO run VALUES (?, ?, ?, ?)")
-        .Run({run->Find("name"), run->Find("date"), run->Find("description"), run->Find("scale_factor")});
-  }
-  Insert items(db, "INSERT INTO items VALUES (?, ?, ?, ?, ?)");
-  Insert results(db, "INSERT INTO results VALUES (?, ?, ?, ?, ?, ?, ?)");
-  Insert connectivity(db, "INSERT INTO connectivity VALUES (?, ?, ?, ?, ?, ?)");
-  for (const char* section : {"components", "streams", "blocks"}) {
-    Json section_name(section);
-    for (const Json& item : ArrayOf(document, section)) {
-      items.Run({&section_name, item.Find("id"), item.Find("sub_id"), item.Find("type"), item.Find("alias")});
-      if (const Json* rows = item.Find("results"); rows && rows->IsArray()) {
-        long position = 0;
-        for (const Json& row : rows->array()) {
-          Json at(++position);
-          results.Run({&section_name, item.Find("id"), &at, Element(row, 0), Element(row, 1), Element(row, 2),
-                       Element(row, 3)});
-        }
-      }
-      if (const Json* rows = item.Find("connectivity"); rows && rows->IsArray()) {
-        long position = 0;
-        for (const Json& row : rows->array()) {
-          Json at(++position);
-          connectivity.Run({item.Find("id"), &at, Element(row, 0), Element(row, 1), Element(row, 2), Element(row, 3)});
-        }
-      }
+// Each table becomes a database table of the same name and columns.
+class SqliteSink final : public TableSink {
+ public:
+  explicit SqliteSink(sqlite3* db) : db_(db) {}
+  void BeginTable(const TableShape& table) override {
+    std::string create = "CREATE TABLE " + std::string(table.name) + " (";
+    std::string insert = "INSERT INTO " + std::string(table.name) + " VALUES (";
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+      const Column& column = table.columns[i];
+      create += (i ? ", " : "") + std::string(column.name) + " " + kTypeNames[static_cast<int>(column.type)] +
+                (column.required ? " NOT NULL" : "");
+      insert += i ? ", ?" : "?";
     }
+    Execute(db_, create + ")");
+    columns_ = table.columns;
+    insert_.emplace(db_, insert + ")");
   }
-  Insert sheets(db, "INSERT INTO sheet_connections VALUES (?, ?, ?, ?)");
-  long position = 0;
-  for (const Json& row : ArrayOf(document, "sheet_connections")) {
-    Json at(++position);
-    sheets.Run({&at, Element(row, 0), Element(row, 1), Element(row, 2)});
-  }
-  Insert blocks(db, "INSERT INTO flowsheet_blocks VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  Insert streams(db, "INSERT INTO flowsheet_streams VALUES (?, ?, ?, ?, ?)");
-  for (const Json& sheet : ArrayOf(document, "flowsheets")) {
-    for (const Json& b : ArrayOf(sheet, "blocks"))
-      blocks.Run({sheet.Find("name"), b.Find("id"), b.Find("icon"), b.Find("x"), b.Find("y"), b.Find("scale"),
-                  b.Find("angle"), b.Find("flag"), b.Find("offset_x"), b.Find("offset_y")});
-    for (const Json& s : ArrayOf(sheet, "streams"))
-      streams.Run({sheet.Find("name"), s.Find("id"), s.Find("x"), s.Find("y"), s.Find("points")});
-  }
-  Insert messages(db, "INSERT INTO messages VALUES (?, ?, ?)");
-  position = 0;
-  for (const Json& m : ArrayOf(document, "messages")) {
-    Json at(++position);
-    messages.Run({&at, m.Find("text"), m.Find("icon")});
-  }
-  Insert errors(db, "INSERT INTO errors VALUES (?, ?, ?, ?)");
-  position = 0;
-  for (const Json& e : ArrayOf(document, "errors")) {
-    Json at(++position);
-    errors.Run({&at, e.Find("call"), e.Find("id"), e.Find("description")});
-  }
-}
+  void Row(std::span<const Json* const> cells) override { insert_->Run(cells, columns_); }
+  void EndTable() override { insert_.reset(); }
 
-void Execute(sqlite3* db, const char* sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw Problem(db);
+ private:
+  static constexpr const char* kTypeNames[] = {"TEXT", "INTEGER", "REAL"};
+  sqlite3* db_;
+  std::span<const Column> columns_;
+  std::optional<Insert> insert_;
+};
+
+void Execute(sqlite3* db, const std::string& sql) {
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) throw Problem(db);
 }
 
 // Builds the database in `file` (a new, empty file); an empty text, else SQLite's problem.
@@ -180,8 +131,8 @@ std::string BuildDatabase(const Json& document, const std::string& file) {
     // The file is a temporary one, renamed into place only when complete: no journal is needed.
     Execute(db.get(), "PRAGMA journal_mode = OFF");
     Execute(db.get(), "BEGIN");
-    Execute(db.get(), kSchema);
-    Fill(db.get(), document);
+    SqliteSink sink(db.get());
+    WriteTables(document, sink);
     Execute(db.get(), "COMMIT");
   } catch (const SqliteError& error) {
     return error.message;

@@ -14,7 +14,7 @@ std::string DocumentAsJson(const Json& document) {
 WriteOutcome WriteDocument(const Json& document, OutputFormat format, const OutputTarget& target) {
   switch (format) {
     case OutputFormat::Json: return WriteOutput(target, DocumentAsJson(document));
-    case OutputFormat::Csv: return WriteOutput(target, DocumentAsCsv(document));
+    case OutputFormat::Csv: return WriteFolder(target, DocumentAsCsv(document));
     case OutputFormat::Sqlite: return WriteSqlite(document, target);
   }
   return WriteOutcome::Failed("unknown output format");

@@ -1,16 +1,14 @@
 // The output formats of an import. Each writes the whole document or nothing.
 //
 // json   the document as it is (README).
-// csv    one row per value: section,id,name,value,units,component — result entries of components,
-//        streams and blocks, connectivity rows (name = stream, value = inlet or outlet, units =
-//        stream type, component = port) and sheet connections (id = from, name = to, value =
-//        direction). RFC 4180 quoting.
-// sqlite a database file with the tables run, items (section, id, sub_id, type, alias), results
-//        (section, id, position, name, value, units, component), connectivity, sheet_connections,
-//        flowsheet_blocks, flowsheet_streams, messages and errors; every value bound as a parameter.
+// csv    a folder with one file per table of cli/tables.h, "<table>.csv": a header line of the
+//        column names, then one line per row; RFC 4180 quoting, CR LF line ends; an empty
+//        unquoted field is NULL, an empty text is written "".
+// sqlite a database file with the tables of cli/tables.h; every value bound as a parameter.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/json.h"
 #include "cli/output_file.h"
@@ -23,8 +21,13 @@ enum class OutputFormat { Json, Csv, Sqlite };
 // The JSON text of a document, ended by a line feed.
 std::string DocumentAsJson(const Json& document);
 
-// The CSV text of a document.
-std::string DocumentAsCsv(const Json& document);
+// The CSV files of a document, in the order of the tables.
+std::vector<FolderFile> DocumentAsCsv(const Json& document);
+// Their names.
+std::vector<std::string> CsvFileNames();
+
+// True for a format that writes a folder of files.
+inline bool WritesFolder(OutputFormat format) { return format == OutputFormat::Csv; }
 
 // Writes the document as a new SQLite database to `target`: built in a temporary file beside a
 // file target (renamed into place when complete) or in the system's temporary folder for a stream

@@ -1,5 +1,7 @@
 #include "cli/import.h"
 
+#include <vector>
+
 #include "cli/host_session.h"
 #include "cli/import_context.h"
 #include "cli/installation.h"
@@ -37,17 +39,31 @@ class MessageRecorder {
 std::string CheckOutput(const ImportOptions& options, OutputTarget& target) {
   if (options.format == OutputFormat::Sqlite && options.output.empty())
     return "--format sqlite needs an output file (-o)";
-  if (std::string problem = ResolveOutput(options.output, false, target); !problem.empty()) return problem;
-  if (target.kind != OutputTarget::Kind::kFile) return {};
+  const bool folder = WritesFolder(options.format);
+  if (folder && (options.output.empty() || options.output == "-"))
+    return "--format csv writes a folder of tables, one file each: name the folder with -o";
+  if (std::string problem = ResolveOutput(options.output, folder, target); !problem.empty()) return problem;
+  // The files written: the output itself, or each table file of the folder.
+  std::vector<OutputTarget> written;
+  if (target.IsFile()) written.push_back(target);
+  if (folder && target.exists) {
+    for (const std::string& name : CsvFileNames()) {
+      OutputTarget file;
+      if (std::string problem = ResolveOutput(target.path + "/" + name, false, file); !problem.empty()) return problem;
+      if (file.IsFile()) written.push_back(file);
+    }
+  }
   const std::pair<const char*, std::string> inputs[] = {
       {"run", options.run},
       {"drawing", options.drawing},
       {"units setting file", options.units.empty() ? BundledUnitsFile().string() : options.units},
       {"properties setting file", options.properties.empty() ? BundledPropertiesFile().string() : options.properties},
   };
-  for (const auto& [what, path] : inputs) {
-    if (SameNode(target.path, path))
-      return "the output " + target.Name() + " is the " + what + " of this import; name another file";
+  for (const OutputTarget& file : written) {
+    for (const auto& [what, path] : inputs) {
+      if (SameNode(file.path, path))
+        return "the output " + file.Name() + " is the " + what + " of this import; name another file";
+    }
   }
   return {};
 }

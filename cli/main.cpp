@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
       {"json", OutputFormat::Json}, {"csv", OutputFormat::Csv}, {"sqlite", OutputFormat::Sqlite}};
   import_command
       ->add_option("--format", import.format,
-                   "json (default): one document; csv: one row per value; sqlite: a database (needs -o)")
+                   "json (default): one document; csv: a folder of tables, one file each (needs -o DIR);\nsqlite: a database of the same tables (needs -o)")
       ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
 
   DrawOptions draw;

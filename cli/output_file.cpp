@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace corvane::cli {
 
@@ -25,6 +26,13 @@ int WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
+}
+
+// `wanted` less the umask: the mode a new file or folder gets.
+mode_t NewMode(mode_t wanted) {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return wanted & ~mask;
 }
 
 WriteOutcome Refused(const std::string& name, int error) {
@@ -107,12 +115,7 @@ void TemporaryFile::Remove() {
   on_signal_.clear();
 }
 
-mode_t ModeFor(const OutputTarget& target) {
-  if (target.exists) return target.mode;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
+mode_t ModeFor(const OutputTarget& target) { return target.exists ? target.mode : NewMode(0666); }
 
 WriteOutcome WriteToDescriptor(int fd, const std::string& name, std::string_view content) {
   struct stat info;
@@ -126,6 +129,70 @@ WriteOutcome WriteToDescriptor(int fd, const std::string& name, std::string_view
     int error = errno;
     (void)!::ftruncate(fd, size_before);
     return Refused(name, error);
+  }
+  return WriteOutcome::Written();
+}
+
+namespace {
+
+// A folder that does not exist yet: built hidden beside its place, renamed into place whole.
+WriteOutcome WriteNewFolder(const OutputTarget& target, const std::vector<FolderFile>& files) {
+  std::size_t slash = target.path.find_last_of('/');
+  std::string temporary = target.path.substr(0, slash + 1) + "." + target.path.substr(slash + 1) + ".XXXXXX";
+  if (!::mkdtemp(temporary.data())) return Refused(target.Name(), errno);
+  std::vector<RemovedOnSignal> on_signal;
+  on_signal.emplace_back(temporary, true);
+  std::vector<std::string> written;
+  auto fail = [&](int error, const std::string& name) {
+    for (const std::string& path : written) ::unlink(path.c_str());
+    ::rmdir(temporary.c_str());
+    return Refused(name, error);
+  };
+  for (const auto& [name, content] : files) {
+    std::string path = temporary + "/" + name;
+    std::string shown = target.Name() + "/" + name;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(errno, shown);
+    written.push_back(path);
+    on_signal.emplace_back(path, false);
+    int error = WriteAll(fd, content);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) return fail(error, shown);
+  }
+  if (::chmod(temporary.c_str(), NewMode(0777)) != 0 || ::rename(temporary.c_str(), target.path.c_str()) != 0)
+    return fail(errno, target.Name());
+  return WriteOutcome::Written();
+}
+
+}  // namespace
+
+WriteOutcome WriteFolder(const OutputTarget& target, const std::vector<FolderFile>& files) {
+  if (target.kind != OutputTarget::Kind::kFolder) return WriteOutcome::Failed("cannot write " + target.Name() + ": it is not a folder");
+  if (!target.exists) return WriteNewFolder(target, files);
+  // Every file is written before any is put in place.
+  std::vector<std::unique_ptr<TemporaryFile>> pending;
+  std::vector<std::pair<OutputTarget, const std::string*>> streams;
+  std::vector<mode_t> modes;
+  for (const auto& [name, content] : files) {
+    std::string shown = target.Name() + "/" + name;
+    OutputTarget file;
+    if (std::string problem = ResolveOutput(target.path + "/" + name, false, file); !problem.empty())
+      return WriteOutcome::Failed("cannot write " + shown + ": " + problem);
+    file.given = shown;
+    if (!file.IsFile()) {
+      streams.emplace_back(std::move(file), &content);
+      continue;
+    }
+    pending.push_back(std::make_unique<TemporaryFile>(file.path, shown));
+    modes.push_back(ModeFor(file));
+    if (!pending.back()->ok() || !pending.back()->Write(content)) return WriteOutcome::Failed(pending.back()->problem());
+  }
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    if (!pending[i]->Commit(modes[i])) return WriteOutcome::Failed(pending[i]->problem());
+  }
+  for (const auto& [file, content] : streams) {
+    if (WriteOutcome outcome = WriteOutput(file, *content); !outcome.ok()) return outcome;
   }
   return WriteOutcome::Written();
 }

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/output_target.h"
@@ -76,6 +77,16 @@ class TemporaryFile {
 // The mode a file written to `target` gets: the mode of the file it replaces, else 0666 less the
 // umask.
 mode_t ModeFor(const OutputTarget& target);
+
+// One file of a folder output: its name in the folder and its content.
+using FolderFile = std::pair<std::string, std::string>;
+
+// Writes `files` into the folder `target` as one output: either all of them are written or none
+// is. A folder that does not exist yet is built as a hidden temporary folder beside it and
+// renamed into place when complete (given 0777 less the umask); in an existing folder each file
+// is written to a temporary file first and all are renamed into place at the end (each file as
+// WriteOutput writes a file, a link or a FIFO there). Other files in the folder are left alone.
+WriteOutcome WriteFolder(const OutputTarget& target, const std::vector<FolderFile>& files);
 
 // Writes `content` whole to `target` (a descriptor, a stream or a file; not a folder).
 WriteOutcome WriteOutput(const OutputTarget& target, std::string_view content);

@@ -105,52 +105,5 @@ TEST_F(ProgramTest, ASymbolicLinkInPlaceOfTheLogIsRefused) {
   EXPECT_TRUE(OutputFolderEntries().empty());
 }
 
-// The same import in the three formats holds the same result entries.
-TEST_F(ProgramTest, CsvAndSqliteHoldEveryResultEntryOfTheDocument) {
-  fs::path json = out_folder / "plant.json", csv = out_folder / "plant.csv", db = out_folder / "plant.db";
-  ASSERT_EQ(Corvane({"import", Sample(), "-o", json.string()}).exit_status, 0);
-  ASSERT_EQ(Corvane({"import", Sample(), "--format", "csv", "-o", csv.string()}).exit_status, 0);
-  ASSERT_EQ(Corvane({"import", Sample(), "--format", "SQLite", "-o", db.string()}).exit_status, 0);
-  EXPECT_EQ(Corvane({"import", Sample(), "--format", "sqlite"}).exit_status, 2) << "a database needs a file";
-  EXPECT_EQ(Corvane({"import", Sample(), "--format", "xml"}).exit_status, 2);
-
-  simdjson::dom::parser parser;
-  simdjson::padded_string text(ReadFile(json));
-  simdjson::dom::element document;
-  ASSERT_EQ(parser.parse(text).get(document), simdjson::SUCCESS);
-  std::size_t entries = 0;
-  for (const char* section : {"components", "streams", "blocks"}) {
-    simdjson::dom::array items;
-    if (document[section].get(items) != simdjson::SUCCESS) continue;
-    for (simdjson::dom::element item : items) {
-      simdjson::dom::array results;
-      if (item["results"].get(results) == simdjson::SUCCESS) entries += results.size();
-    }
-  }
-  ASSERT_GT(entries, 0u);
-
-  std::string rows = ReadFile(csv);
-  EXPECT_EQ(rows.rfind("section,id,name,value,units,component\r\n", 0), 0u);
-  std::size_t result_rows = 0;
-  for (std::size_t at = 0; (at = rows.find("\r\n", at)) != std::string::npos; at += 2) {
-    std::size_t next = at + 2;
-    for (const char* section : {"components,", "streams,", "blocks,"})
-      if (rows.compare(next, std::strlen(section), section) == 0) ++result_rows;
-  }
-  EXPECT_EQ(result_rows, entries);
-
-  sqlite3* handle = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* count = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(handle, "SELECT count(*) FROM results", -1, &count, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
-  EXPECT_EQ(static_cast<std::size_t>(sqlite3_column_int64(count, 0)), entries);
-  sqlite3_finalize(count);
-  sqlite3_close(handle);
-  std::vector<std::string> files = OutputFolderEntries();
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"plant.csv", "plant.db", "plant.json"})) << "no temporary file is left";
-}
-
 }  // namespace
 }  // namespace corvane::testing

@@ -8,7 +8,6 @@ namespace corvane::testing {
 namespace fs = std::filesystem;
 
 std::string SampleRun() { return (SourceDir() / "samples" / "plant.sum.json").string(); }
-std::string SampleDrawing() { return (SourceDir() / "samples" / "plant.drawing.json").string(); }
 
 std::string ReadWholeFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bkpread_library.h"
 #include "tests/support/host_env.h"
 #include "tests/support/program.h"
 
 namespace corvane::testing {
 
-// The bundled sample run and drawing.
+// The bundled sample run (the drawing: tests/support/bkpread_library.h).
 std::string SampleRun();
-std::string SampleDrawing();
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadWholeFile(const std::filesystem::path& path);
