@@ -48,6 +48,7 @@ TemporaryFile::TemporaryFile(const std::string& final_path, const std::string& s
   std::string folder = slash == std::string::npos ? std::string(".") : final_path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? final_path : final_path.substr(slash + 1);
   path_ = (slash == std::string::npos ? std::string() : folder) + "." + name + ".XXXXXX";
+  SignalsHeld held;
   descriptor_ = ::mkostemp(path_.data(), O_CLOEXEC);
   if (descriptor_ < 0) {
     problem_ = "cannot write " + shown_ + ": " + Why(errno);
@@ -139,9 +140,12 @@ namespace {
 WriteOutcome WriteNewFolder(const OutputTarget& target, const std::vector<FolderFile>& files) {
   std::size_t slash = target.path.find_last_of('/');
   std::string temporary = target.path.substr(0, slash + 1) + "." + target.path.substr(slash + 1) + ".XXXXXX";
-  if (!::mkdtemp(temporary.data())) return Refused(target.Name(), errno);
   std::vector<RemovedOnSignal> on_signal;
-  on_signal.emplace_back(temporary, true);
+  {
+    SignalsHeld held;
+    if (!::mkdtemp(temporary.data())) return Refused(target.Name(), errno);
+    on_signal.emplace_back(temporary, true);
+  }
   std::vector<std::string> written;
   auto fail = [&](int error, const std::string& name) {
     for (const std::string& path : written) ::unlink(path.c_str());
@@ -151,10 +155,14 @@ WriteOutcome WriteNewFolder(const OutputTarget& target, const std::vector<Folder
   for (const auto& [name, content] : files) {
     std::string path = temporary + "/" + name;
     std::string shown = target.Name() + "/" + name;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = -1;
+    {
+      SignalsHeld held;
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) on_signal.emplace_back(path, false);
+    }
     if (fd < 0) return fail(errno, shown);
     written.push_back(path);
-    on_signal.emplace_back(path, false);
     int error = WriteAll(fd, content);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;

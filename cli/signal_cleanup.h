@@ -4,6 +4,8 @@
 // program by the same signal, as it would have ended without a handler.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 namespace corvane::cli {
@@ -31,6 +33,19 @@ class RemovedOnSignal {
 
  private:
   int slot_ = -1;
+};
+
+// Holds SIGINT and SIGTERM back while it is alive, so that a path can be created and registered
+// with nothing in between: a signal that comes meanwhile is handled once this goes.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
 };
 
 }  // namespace corvane::cli
