@@ -4,6 +4,14 @@
 
 namespace corvane::cli {
 
+Json Json::Single(float value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  double shortest = 0;
+  if (ec != std::errc() || std::from_chars(buffer, end, shortest).ec != std::errc()) return Json(static_cast<double>(value));
+  return Json(shortest);
+}
+
 Json& Json::Set(std::string_view key, Json value) {
   for (auto& [k, v] : object()) {
     if (k == key) {

@@ -28,6 +28,9 @@ class Json {
   Json(std::string value) : value_(std::move(value)) {}
   Json(std::string_view value) : value_(std::string(value)) {}
   Json(const char* value) : value_(std::string(value)) {}
+  // A single-precision number, held as the double of its shortest decimal form, so that the
+  // single 0.9f is written 0.9 and not 0.8999999761581421 (NaN and infinities as they are).
+  static Json Single(float value);
   static Json MakeArray() { Json j; j.value_ = Array{}; return j; }
   static Json MakeObject() { Json j; j.value_ = Object{}; return j; }
 

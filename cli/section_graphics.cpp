@@ -57,13 +57,13 @@ Json BlockEntry(IBlockGraphicInfo* info, const std::string& id, HRESULT& hr) {
   Json entry = Json::MakeObject();
   entry.Set("id", id);
   entry.Set("icon", icon.utf8());
-  entry.Set("x", static_cast<double>(x));
-  entry.Set("y", static_cast<double>(y));
-  entry.Set("scale", static_cast<double>(scale));
-  entry.Set("angle", static_cast<double>(angle));
+  entry.Set("x", Json::Single(x));
+  entry.Set("y", Json::Single(y));
+  entry.Set("scale", Json::Single(scale));
+  entry.Set("angle", Json::Single(angle));
   entry.Set("flag", flag != VARIANT_FALSE);
-  entry.Set("offset_x", static_cast<double>(dx));
-  entry.Set("offset_y", static_cast<double>(dy));
+  entry.Set("offset_x", Json::Single(dx));
+  entry.Set("offset_y", Json::Single(dy));
   return entry;
 }
 
@@ -77,14 +77,14 @@ Json StreamEntry(IStreamGraphicInfo* info, const std::string& id, HRESULT& hr) {
     FLOAT px = 0, py = 0;
     if (FAILED(hr = info->PointX(i, &px)) || FAILED(hr = info->PointY(i, &py))) return Json();
     Json point = Json::MakeArray();
-    point.Append(static_cast<double>(px));
-    point.Append(static_cast<double>(py));
+    point.Append(Json::Single(px));
+    point.Append(Json::Single(py));
     points.Append(std::move(point));
   }
   Json entry = Json::MakeObject();
   entry.Set("id", id);
-  entry.Set("x", static_cast<double>(x));
-  entry.Set("y", static_cast<double>(y));
+  entry.Set("x", Json::Single(x));
+  entry.Set("y", Json::Single(y));
   entry.Set("points", std::move(points));
   return entry;
 }
