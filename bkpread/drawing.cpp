@@ -12,6 +12,7 @@
 
 #include <simdjson.h>
 
+#include "com/ascii.h"
 #include "com/codepage.h"
 
 namespace corvane::bkpread {
@@ -152,8 +153,7 @@ class Parser {
     if (!type || !host_icon) return BGR_NOT_A_DRAWING;
     IconRule rule;
     BGR_TRY(ReadId(*type, rule.type));
-    std::transform(rule.type.begin(), rule.type.end(), rule.type.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
+    rule.type = com::UpperAscii(rule.type);
     if (auto icon = members.Find("icon")) {
       BGR_TRY(ReadText(*icon, BGR_ICON_WIDTH, rule.icon));
     } else {

@@ -4,16 +4,11 @@
 #include <array>
 #include <utility>
 
+#include "com/ascii.h"
+
 namespace corvane::bkpread {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
-  return upper;
-}
 
 // Model types by the kind of equipment they are drawn as.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 40> kDefaults{{
@@ -42,14 +37,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 40> kDefault
 }  // namespace
 
 std::string_view DefaultHostIcon(std::string_view block_type) {
-  std::string type = Upper(block_type);
+  std::string type = com::UpperAscii(block_type);
   for (const auto& [model, icon] : kDefaults)
     if (model == type) return icon;
   return {};
 }
 
 std::string HostIconFor(const std::vector<IconRule>& rules, std::string_view block_type, std::string_view icon) {
-  std::string type = Upper(block_type);
+  std::string type = com::UpperAscii(block_type);
   for (const IconRule& rule : rules)
     if (!rule.any_icon && rule.type == type && rule.icon == icon) return rule.host_icon;
   for (const IconRule& rule : rules)

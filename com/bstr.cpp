@@ -125,6 +125,15 @@ UINT SysStringLen(BSTR text) {
 
 namespace com {
 
+std::size_t FirstInvalidUtf8(std::string_view text) {
+  std::size_t pos = detail::AsciiPrefix(text);
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    if (detail::DecodeUtf8(text, pos) == detail::kInvalid) return start;
+  }
+  return text.size();
+}
+
 std::u16string Utf16FromUtf8(std::string_view utf8) {
   const Utf16Form form = MeasureUtf16(utf8);
   std::u16string out(form.length, u'\0');

@@ -6,6 +6,7 @@
 // the caller's.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,11 @@ CORVANE_EXPORT UINT SysStringLen(BSTR text);
 }
 
 namespace com {
+
+// The offset of the first byte of `text` that does not begin a well-formed UTF-8 sequence (a
+// stray continuation byte, a truncated sequence, an overlong form, an encoded surrogate or a value
+// above U+10FFFF); the size of the text when it is all well-formed UTF-8.
+CORVANE_EXPORT std::size_t FirstInvalidUtf8(std::string_view text);
 
 // UTF-8 <-> UTF-16. Invalid UTF-8 bytes become U+FFFD; unpaired surrogates become U+FFFD.
 CORVANE_EXPORT std::u16string Utf16FromUtf8(std::string_view utf8);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "com/ascii.h"
 #include "com/bstr.h"
 #include "com/unknown.h"
 
@@ -90,15 +91,6 @@ HRESULT ToInteger(const VARIANT& arg, T* value) {
   if (whole < std::numeric_limits<T>::min() || whole > std::numeric_limits<T>::max()) return DISP_E_OVERFLOW;
   *value = static_cast<T>(whole);
   return S_OK;
-}
-
-bool AsciiEqualNoCase(std::u16string_view a, const OLECHAR* b) {
-  const auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
-  std::size_t i = 0;
-  for (; i < a.size(); ++i) {
-    if (b[i] == u'\0' || fold(a[i]) != fold(b[i])) return false;
-  }
-  return b[i] == u'\0';
 }
 
 const Member* FindMember(std::span<const Member> members, DISPID id, WORD kind) {
@@ -284,8 +276,9 @@ HRESULT FindNames(std::span<const Member> members, REFIID riid, LPOLESTR* names,
   if (!names || !ids) return E_POINTER;
   for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
   if (names[0]) {
+    const std::u16string_view wanted(names[0]);
     for (const Member& m : members) {
-      if (AsciiEqualNoCase(m.name, names[0])) {
+      if (EqualNoCaseAscii(m.name, wanted)) {
         ids[0] = m.id;
         break;
       }

@@ -1,9 +1,10 @@
 // Arbitrary bytes through every text conversion of the platform layer: UTF-8 and UTF-16, BSTR
 // allocation and reading, and the system code page.
 //
-// Promises checked: every output is well formed; well-formed input survives a round trip exactly;
-// ill-formed input is repaired once and then stable; a BSTR holds exactly the characters asked
-// for, its byte length before them and a zero after them.
+// Promises checked: the first invalid UTF-8 byte is found where it is; every output is well
+// formed; well-formed input survives a round trip exactly; ill-formed input is repaired once and
+// then stable; a BSTR holds exactly the characters asked for, its byte length before them and a
+// zero after them.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -39,6 +40,15 @@ std::u16string UnitsOf(std::string_view bytes) {
 }
 
 void CheckUtf(std::string_view bytes) {
+  // The first invalid byte: everything before it is well formed, and no well-formed sequence
+  // begins at it.
+  const std::size_t bad = com::FirstInvalidUtf8(bytes);
+  FUZZ_CHECK(bad <= bytes.size());
+  FUZZ_CHECK((bad == bytes.size()) == IsUtf8(bytes));
+  FUZZ_CHECK(IsUtf8(bytes.substr(0, bad)));
+  for (std::size_t length = 1; length <= 4 && bad + length <= bytes.size(); ++length)
+    FUZZ_CHECK(!IsUtf8(bytes.substr(bad, length)));
+
   // Bytes read as UTF-8.
   const std::u16string wide = com::Utf16FromUtf8(bytes);
   FUZZ_CHECK(IsUtf16(wide));

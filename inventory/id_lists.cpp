@@ -4,9 +4,9 @@
 // None of the three traps a run-time failure: a missing routine, a failing host call, a count the
 // toolkit returned beyond what was sized or a count above 32767 fails the call. The toolkit's
 // statuses are not examined: a failing call leaves its records blank, which lists nothing for them.
-#include <algorithm>
 #include <string>
 
+#include "com/ascii.h"
 #include "outside/toolkit.h"
 #include "reader/corvane_reader.h"
 #include "reader/guard.h"
@@ -21,12 +21,6 @@ constexpr std::string_view kMaterial = "MATERIAL";
 constexpr std::string_view kConnector = "CONNECT";
 // The sub-ID of every listed block.
 constexpr std::string_view kFirstSubID = "1";
-
-std::string UpperAscii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
-  return text;
-}
 
 template <std::size_t W>
 std::string NameOf(const RecordArray<W>& records, int i) {
@@ -84,7 +78,7 @@ HRESULT CorvaneReader::BlockIDS(IBlockIDList** result) {
       if (ResultsOpen && BlockCount > 0) {
         ListItems([](auto... args) { outside::Toolkit().TKBIDS(args...); }, BlockCount, "block",
                   [&](const std::string& name, const std::string& type) {
-                    if (UpperAscii(type) == kConnector) {
+                    if (com::EqualsUpperAscii(type, kConnector)) {
                       CollectSheetConnections(name);
                       return;
                     }

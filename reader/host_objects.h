@@ -3,6 +3,8 @@
 // Every failure of a host call raises a HostCall run-time failure (outside/failure.h).
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
 #include <new>
 #include <string_view>
 
@@ -37,28 +39,38 @@ void AddEntry(Set* set, std::string_view name, std::string_view value, std::stri
   AddEntry(set, n.get(), v.get(), u.get(), c.get());
 }
 
-// Late-bound "Add" through IDispatch with 2, 3 or 4 arguments (name, value[, units[, component]]),
-// for procedures that hold the set as a generic object.
-void AddByName(IDispatch* set, std::string_view name, std::string_view value);
-void AddByName(IDispatch* set, std::string_view name, std::string_view value, std::string_view units);
-void AddByName(IDispatch* set, std::string_view name, std::string_view value, std::string_view units,
-               std::string_view component);
-// The four-argument form with texts the caller holds as BSTRs (kept by the caller; a null BSTR is
-// the empty text).
-void AddByName(IDispatch* set, BSTR name, BSTR value, BSTR units, BSTR component);
-
-// The late-bound "Add" of one set, for a caller that adds many entries to it: "Add" is looked up
-// by name on the first call only, and no result is asked for (the reader drops the new item).
-// `set` is not owned and must outlive it. Each call raises a HostCall run-time failure, as
-// AddByName does, when the lookup or the Add fails.
+// The late-bound "Add" of one set, through IDispatch by name, for procedures that hold the set as
+// a generic object: "Add" is looked up on the first call only, and no result is asked for (the
+// reader drops the new item). Each form passes its arguments in the order name, value, units,
+// component; units and component may be left out (two or three arguments). BSTRs stay the
+// caller's (a null BSTR is the empty text); UTF-8 texts are converted into BSTRs this object
+// reuses from call to call. Every call raises a HostCall run-time failure when the lookup or the
+// Add fails (a failed lookup is tried again on the next call). `set` is not owned and must outlive
+// the object.
 class LateBoundAdd {
  public:
   explicit LateBoundAdd(IDispatch* set) : add_(set, u"Add") {}
-  // The four-argument Add with the caller's BSTRs (a null BSTR is the empty text).
-  void operator()(BSTR name, BSTR value, BSTR units, BSTR component);
+
+  void operator()(BSTR name, BSTR value) { Invoke({name, value}); }
+  void operator()(BSTR name, BSTR value, BSTR units) { Invoke({name, value, units}); }
+  void operator()(BSTR name, BSTR value, BSTR units, BSTR component) { Invoke({name, value, units, component}); }
+
+  void operator()(std::string_view name, std::string_view value) { Invoke({Hold(0, name), Hold(1, value)}); }
+  void operator()(std::string_view name, std::string_view value, std::string_view units) {
+    Invoke({Hold(0, name), Hold(1, value), Hold(2, units)});
+  }
+  void operator()(std::string_view name, std::string_view value, std::string_view units,
+                  std::string_view component) {
+    Invoke({Hold(0, name), Hold(1, value), Hold(2, units), Hold(3, component)});
+  }
 
  private:
+  BSTR Hold(std::size_t slot, std::string_view utf8);
+  // Add with `texts` (two to four), in argument order.
+  void Invoke(std::initializer_list<BSTR> texts);
+
   com::LateBoundMember add_;
+  com::BstrBuffer held_[4];
 };
 
 // `utf8` held in `buffer` (com::BstrBuffer::Set), for an Add that takes it as a BSTR; raises

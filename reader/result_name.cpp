@@ -2,18 +2,13 @@
 
 #include <cstring>
 
+#include "com/ascii.h"
+
 namespace corvane {
 
 namespace {
 
 constexpr char kSeparator = '_';
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
 
 }  // namespace
 
@@ -43,7 +38,7 @@ std::string ComposeResultName(std::string_view Property, std::string_view Qualif
 }
 
 std::string PhaseComponentPrefix(std::string_view Phase) {
-  std::string upper = UpperAscii(Phase);
+  std::string upper = com::UpperAscii(Phase);
   if (upper.empty() || upper == "TOTAL") return "CompBulk";
   if (upper == "LIQUID") return "CompLiquid";
   if (upper == "LIQUID_1") return "CompLiquid1";

@@ -1,7 +1,7 @@
 // Opening and closing a run's results file in the toolkit.
-#include <algorithm>
 #include <string>
 
+#include "com/ascii.h"
 #include "com/system.h"
 #include "reader/corvane_reader.h"
 #include "reader/guard.h"
@@ -18,12 +18,6 @@ constexpr std::size_t kMaxFileNameLength = 256;
 constexpr LONG kRecordLength = 80;
 // The status a toolkit call is taken to have answered when it could not be made at all.
 constexpr LONG kNotCalled = -1;
-
-std::string UpperAscii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
-  return text;
-}
 
 // A fixed-width text as the toolkit left it, in UTF-8, trimmed of blanks.
 template <std::size_t W>
@@ -187,14 +181,14 @@ std::string CorvaneReader::GetSettingFile(ISettingsReader* Settings, const std::
       CheckHost(Settings->get_RegistryPath(path.out()), "SettingsReader.RegistryPath");
       registry_path = path.utf8();
     });
-    ShowError("Cannot find the " + UpperAscii(SettingName) + " entry in " + registry_path);
+    ShowError("Cannot find the " + com::UpperAscii(SettingName) + " entry in " + registry_path);
     return {};
   }
   if (!com::OrdinaryFileExists(value)) {
-    ShowError("Cannot find file " + UpperAscii(value));
+    ShowError("Cannot find file " + com::UpperAscii(value));
     return {};
   }
-  return UpperAscii(std::string(TrimBlanks(value)));
+  return com::UpperAscii(TrimBlanks(value));
 }
 
 // Both close statuses are examined: a unit that failed to close is reported even when the other

@@ -1,5 +1,6 @@
 // The property-set values of a stream (TKSPRP): one key per property, qualifiers, phase and
 // substream.
+#include "com/ascii.h"
 #include "outside/toolkit.h"
 #include "reader/host_objects.h"
 #include "reader/text.h"
@@ -19,16 +20,6 @@ constexpr int kComponentWidth = TK_COMPONENT_WIDTH;
 constexpr int kQualifierWidth = TK_QUALIFIER_WIDTH;
 constexpr int kTextWidth = TK_VALUE_TEXT_WIDTH;
 constexpr int kUnitsWidth = TK_UNITS_WIDTH;
-
-bool EqualsUpper(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -70,11 +61,11 @@ void AddPropertySetValues(StreamWalk& walk, LONG count) {
     std::string value_text = ValueText(value);
     std::string units_text = NameFromBytes(units(i).view());
 
-    if (EqualsUpper(property, "MUMX")) {
-      if (EqualsUpper(phase, "VAPOR")) {
+    if (com::EqualsUpperAscii(property, "MUMX")) {
+      if (com::EqualsUpperAscii(phase, "VAPOR")) {
         walk.VapourViscosity = value_text;
         walk.VapourViscosityUnits = units_text;
-      } else if (EqualsUpper(phase, "LIQUID")) {
+      } else if (com::EqualsUpperAscii(phase, "LIQUID")) {
         walk.LiquidViscosity = value_text;
         walk.LiquidViscosityUnits = units_text;
       }

@@ -129,6 +129,38 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"latin1_not_utf8", "caf\xE9", u"caf\uFFFD"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The one UTF-8 check: the offset of the first byte that begins no well-formed sequence, inside
+// ASCII runs of every length so that the word-at-a-time start meets it at every offset.
+TEST(Utf8Check, FindsTheFirstByteThatBeginsNoWellFormedSequence) {
+  struct Case {
+    std::string text;
+    std::size_t first_invalid;  // the size of the text when all is well formed
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"Flow 12", 7},
+      {"\xC3\xA9t\xC3\xA9", 5},
+      {"\xF0\x9D\x84\x9E\xF4\x8F\xBF\xBF", 8},
+      {std::string("a\0b", 3), 3},
+      {"a\x80z", 1},
+      {"a\xE2\x82", 1},
+      {"\xE2\x82" "A", 0},
+      {"\xC0\xAF", 0},
+      {"ab\xE0\x80\xAF", 2},
+      {"\xC3\xA9\xED\xA0\x80", 2},
+      {"\xF4\x90\x80\x80", 0},
+      {"\xFF\xFE", 0},
+      {"caf\xE9", 3},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t before = 0; before <= 17; ++before) {
+      const std::string text = std::string(before, 'a') + c.text + "z";
+      const std::size_t expected = before + c.first_invalid + (c.first_invalid == c.text.size() ? 1 : 0);
+      EXPECT_EQ(com::FirstInvalidUtf8(text), expected) << ::testing::PrintToString(c.text) << " after " << before;
+    }
+  }
+}
+
 // The text of a BSTR checked as a BSTR: its prefix and terminator agree with `expected`.
 ::testing::AssertionResult HoldsText(BSTR b, const std::u16string& expected) {
   if (!b) return ::testing::AssertionFailure() << "null BSTR";

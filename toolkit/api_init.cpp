@@ -1,4 +1,5 @@
 // TKINI2 and TKCLOS: reading the summary file with its setting files, and forgetting it.
+#include "com/ascii.h"
 #include "com/codepage.h"
 #include "toolkit/file_io.h"
 #include "toolkit/path_resolve.h"
@@ -14,13 +15,6 @@ namespace corvane::toolkit {
 namespace {
 
 constexpr std::string_view kRoutine = "TKINI2";
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
 
 std::string Plural(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -133,7 +127,7 @@ extern "C" TK_API void TKINI2(char* units_set, tk_width units_set_width, tk_int*
     if (results == session.units.end()) {
       outcome = TK_UNIT_NOT_ATTACHED;
     } else {
-      outcome = Initialise(Upper(com::FromCodePage(FieldText(units_set, units_set_width))),
+      outcome = Initialise(com::UpperAscii(com::FromCodePage(FieldText(units_set, units_set_width))),
                            com::FromCodePage(FieldText(units_path, units_width)),
                            com::FromCodePage(FieldText(properties_path, properties_width)), results->second, *missing);
     }

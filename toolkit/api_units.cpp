@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "com/ascii.h"
 #include "com/codepage.h"
 #include "toolkit/path_resolve.h"
 #include "toolkit/records.h"
@@ -12,13 +13,6 @@
 namespace corvane::toolkit {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
 
 // Closes the file of a unit; false when the system reports a failure.
 bool CloseUnitFile(UnitFile& file) {
@@ -49,10 +43,10 @@ extern "C" TK_API void TKOPEN(tk_int* unit, char* path, tk_width path_width, cha
     if (!unit) return (void)Fail(status, TK_BAD_ARGUMENT, "TKOPEN", "no unit given");
     const std::string name = "TKOPEN";
     const std::string unit_text = "unit " + std::to_string(*unit);
-    const std::string access_word = Upper(FieldText(access, access_width));
-    const std::string form_word = Upper(FieldText(form, form_width));
-    const std::string open_word = Upper(FieldText(status_word, status_width));
-    const std::string action_word = Upper(FieldText(action, action_width));
+    const std::string access_word = com::UpperAscii(FieldText(access, access_width));
+    const std::string form_word = com::UpperAscii(FieldText(form, form_width));
+    const std::string open_word = com::UpperAscii(FieldText(status_word, status_width));
+    const std::string action_word = com::UpperAscii(FieldText(action, action_width));
     if (access_word != "SEQUENTIAL")
       return (void)Fail(status, TK_BAD_ARGUMENT, name, unit_text + ": the access " + LogName(access_word) + " is not understood");
     if (form_word != "FORMATTED")

@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "com/bstr.h"
 #include "com/codepage.h"
 #include "toolkit/text_position.h"
 
@@ -22,26 +23,6 @@ const char* TypeName(ondemand::json_type type) {
     case ondemand::json_type::null: return "null";
   }
   return "a value";
-}
-
-// Finds the first byte that is not valid UTF-8; the size of the text when there is none.
-std::size_t FirstInvalidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return i;
-    char32_t code = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-    for (std::size_t k = 1; k < length; ++k) {
-      unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next >> 6) != 0x2) return i;
-      code = (code << 6) | (next & 0x3F);
-    }
-    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
-    i += length;
-  }
-  return text.size();
 }
 
 // The message of a JSON syntax failure.
@@ -91,7 +72,7 @@ bool JsonReader::Open(std::string_view text) {
   std::size_t first = 0;
   while (first < view.size() && IsBlank(view[first])) ++first;
   if (first == view.size()) return Fail(0, "the file is empty");
-  if (std::size_t bad = FirstInvalidUtf8(view); bad < view.size())
+  if (std::size_t bad = com::FirstInvalidUtf8(view); bad < view.size())
     return Fail(bad, "the file is not valid UTF-8 text");
 
   // A file cut short is the most common damage: say which object, array or text it ends in.

@@ -7,18 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "com/ascii.h"
+
 namespace corvane::toolkit {
 
 namespace {
-
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
-}
 
 std::vector<std::string> Components(std::string_view given) {
   std::vector<std::string> parts;
@@ -54,7 +47,7 @@ std::optional<std::string> MatchWithoutCase(const std::string& folder, std::stri
   while (dirent* entry = readdir(dir)) {
     std::string_view candidate(entry->d_name);
     if (candidate == "." || candidate == "..") continue;
-    if (SameWithoutCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+    if (com::EqualNoCaseAscii(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
   }
   closedir(dir);
   return best;

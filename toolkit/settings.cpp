@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "com/ascii.h"
 #include "com/codepage.h"
 
 namespace corvane::toolkit {
@@ -39,13 +40,6 @@ std::vector<Word> WordsOf(std::string_view line) {
     words.push_back(std::move(word));
   }
   return words;
-}
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
 }
 
 std::string Quoted(std::string_view text) { return "\"" + com::FromCodePage(text) + "\""; }
@@ -108,7 +102,7 @@ struct SetEntry {
 }  // namespace
 
 const std::unordered_map<std::string, std::string>* UnitsSettings::Set(std::string_view name) const {
-  auto found = sets.find(Upper(name));
+  auto found = sets.find(com::UpperAscii(name));
   return found == sets.end() ? nullptr : &found->second;
 }
 
@@ -162,7 +156,7 @@ bool ReadUnitsSettings(std::string_view text, UnitsSettings& out, SettingFailure
     } else if (head.text == "set") {
       if (words.size() != 2) return Failed(failure, line, head.column, "\"set\" takes one name");
       if (!CheckWidth(words[1], kUnitsSetNameWidth, "the units set name", line, failure)) return false;
-      std::string name = Upper(words[1].text);
+      std::string name = com::UpperAscii(words[1].text);
       if (out.sets.count(name))
         return Failed(failure, line, words[1].column, "the units set " + Quoted(words[1].text) + " is defined twice");
       out.sets[name];
