@@ -1,5 +1,7 @@
 #include "toolkit/json_reader.h"
 
+#include <array>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -42,6 +44,63 @@ std::string JsonFailureMessage(simdjson::error_code error) {
   }
 }
 
+// Whether `c` opens or closes a text, an object or an array.
+bool IsStructural(char c) {
+  static constexpr auto kTable = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char s : {'"', '{', '}', '[', ']'}) table[s] = true;
+    return table;
+  }();
+  return kTable[static_cast<unsigned char>(c)];
+}
+
+// A file cut short is the most common damage: when `text` ends inside a text or before an object or
+// array is closed (and its brackets nest consistently up to there), `failure` becomes that, at the
+// end of the text, naming where the unclosed part begins.
+void CutShort(std::string_view text, TextFailure& failure) {
+  std::vector<std::size_t> open;
+  bool in_text = false;
+  std::size_t text_start = 0;
+  for (std::size_t i = 0; i < text.size() && !in_text; ++i) {
+    char c = text[i];
+    if (!IsStructural(c)) continue;
+    if (c == '"') {
+      // The text ends at the next quote that no odd run of backslashes escapes.
+      text_start = i;
+      in_text = true;
+      for (std::size_t from = i + 1; from < text.size();) {
+        const void* quote = std::memchr(text.data() + from, '"', text.size() - from);
+        if (!quote) break;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(quote) - text.data());
+        std::size_t backslashes = 0;
+        while (at - backslashes > i + 1 && text[at - 1 - backslashes] == '\\') ++backslashes;
+        if (backslashes % 2 == 0) {
+          in_text = false;
+          i = at;
+          break;
+        }
+        from = at + 1;
+      }
+    } else if (c == '{' || c == '[') {
+      open.push_back(i);
+    } else if (c == '}' || c == ']') {
+      char opener = c == '}' ? '{' : '[';
+      if (open.empty() || text[open.back()] != opener) return;  // not cut short: wrongly nested
+      open.pop_back();
+    }
+  }
+  if (in_text) {
+    TextPosition begun = PositionOf(text, text_start);
+    failure = {text.size(), "the file ends inside the text begun at line " + std::to_string(begun.line) +
+                                ", column " + std::to_string(begun.column)};
+  } else if (!open.empty()) {
+    TextPosition begun = PositionOf(text, open.back());
+    const char* kind = text[open.back()] == '{' ? "object" : "array";
+    failure = {text.size(), std::string("the file ends before the ") + kind + " begun at line " +
+                                std::to_string(begun.line) + ", column " + std::to_string(begun.column) + " is closed"};
+  }
+}
+
 }  // namespace
 
 std::string Within(std::string_view where) {
@@ -55,6 +114,7 @@ bool JsonReader::Fail(std::size_t offset, std::string message) {
     failed_ = true;
     failure_.offset = offset;
     failure_.message = std::move(message);
+    if (valid_text_) CutShort(std::string_view(text_.data(), text_.size()), failure_);
   }
   return false;
 }
@@ -72,47 +132,10 @@ bool JsonReader::Open(std::string_view text) {
   std::size_t first = 0;
   while (first < view.size() && IsBlank(view[first])) ++first;
   if (first == view.size()) return Fail(0, "the file is empty");
-  if (std::size_t bad = com::FirstInvalidUtf8(view); bad < view.size())
-    return Fail(bad, "the file is not valid UTF-8 text");
-
-  // A file cut short is the most common damage: say which object, array or text it ends in.
-  std::vector<std::size_t> open;
-  bool in_text = false, escaped = false, nesting_consistent = true;
-  std::size_t text_start = 0;
-  for (std::size_t i = first; i < view.size(); ++i) {
-    char c = view[i];
-    if (in_text) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_text = false;
-    } else if (c == '"') {
-      in_text = true;
-      text_start = i;
-    } else if (c == '{' || c == '[') {
-      open.push_back(i);
-    } else if (c == '}' || c == ']') {
-      char opener = c == '}' ? '{' : '[';
-      if (open.empty() || view[open.back()] != opener) {
-        nesting_consistent = false;
-        break;
-      }
-      open.pop_back();
-    }
-  }
-  if (nesting_consistent) {
-    if (in_text) {
-      TextPosition begun = PositionOf(view, text_start);
-      return Fail(view.size(), "the file ends inside the text begun at line " + std::to_string(begun.line) +
-                                   ", column " + std::to_string(begun.column));
-    }
-    if (!open.empty()) {
-      TextPosition begun = PositionOf(view, open.back());
-      const char* kind = view[open.back()] == '{' ? "object" : "array";
-      return Fail(view.size(), std::string("the file ends before the ") + kind + " begun at line " +
-                                   std::to_string(begun.line) + ", column " + std::to_string(begun.column) +
-                                   " is closed");
-    }
-  }
+  // The fast check first; the first bad byte is looked for only in a text that has one.
+  if (!simdjson::validate_utf8(view.data(), view.size()))
+    return Fail(com::FirstInvalidUtf8(view), "the file is not valid UTF-8 text");
+  valid_text_ = true;
   if (view[first] != '{') return Fail(first, "a summary file is one JSON object, beginning with \"{\"");
 
   // When iterate fails no document was started, and it has no position to ask for.

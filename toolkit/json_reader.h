@@ -50,7 +50,9 @@ class JsonReader {
   const TextFailure& failure() const { return failure_; }
   double missing() const { return missing_; }
 
-  // Records a failure at `offset` (only the first failure is kept); always answers false.
+  // Records a failure at `offset` (only the first failure is kept); always answers false. In a text
+  // that is cut short (it ends inside a text or before an object or array is closed) the failure
+  // recorded says so instead, whatever was met first.
   bool Fail(std::size_t offset, std::string message);
   // The byte offset at which `value` starts.
   std::size_t OffsetOf(ondemand::value& value);
@@ -110,6 +112,7 @@ class JsonReader {
   ondemand::document document_;
   ondemand::value root_;
   bool failed_ = false;
+  bool valid_text_ = false;  // the text is known to be UTF-8 that is not empty
   TextFailure failure_;
 };
 

@@ -1,19 +1,22 @@
 #include "toolkit/text_position.h"
 
+#include <cstring>
+
 namespace corvane::toolkit {
 
 TextPosition PositionOf(std::string_view text, std::size_t offset) {
   if (offset > text.size()) offset = text.size();
   TextPosition position;
-  for (std::size_t i = 0; i < offset; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      ++position.line;
-      position.column = 1;
-    } else if ((c & 0xC0) != 0x80) {
-      ++position.column;  // continuation bytes of a UTF-8 character do not count
-    }
+  const char* line = text.data();
+  const char* const end = text.data() + offset;
+  while (line < end) {
+    const void* feed = std::memchr(line, '\n', static_cast<std::size_t>(end - line));
+    if (!feed) break;
+    ++position.line;
+    line = static_cast<const char*>(feed) + 1;
   }
+  for (; line < end; ++line)  // continuation bytes of a UTF-8 character do not count
+    if ((static_cast<unsigned char>(*line) & 0xC0) != 0x80) ++position.column;
   return position;
 }
 
