@@ -20,6 +20,7 @@
 #include "com/bstr.h"
 #include "com/unknown.h"
 #include "fuzz/fuzz_common.h"
+#include "fuzz/fuzz_settings.h"
 #include "outside/graphics.h"
 #include "outside/toolkit.h"
 #include "reader/corvane_reader.h"
@@ -43,7 +44,7 @@ struct KeptLibraries {
 
 struct Environment {
   Environment() {
-    host.WriteSettings(kRegistryPath);
+    host.WriteSettings(kRegistryPath, host.WriteFile("units.cfg", corvane::fuzz::kUnitsFile).string());
 #define CORVANE_FUZZ_REAL_TOOLKIT(name, symbol) toolkit.name = &::name;
     CORVANE_TOOLKIT_ROUTINES(CORVANE_FUZZ_REAL_TOOLKIT)
 #undef CORVANE_FUZZ_REAL_TOOLKIT

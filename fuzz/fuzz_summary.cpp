@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_common.h"
+#include "fuzz/fuzz_settings.h"
 #include "tests/support/host_env.h"
 #include "toolkit/status.h"
 #include "toolkit/sumaccess.h"
@@ -342,7 +343,7 @@ void CheckRun() {
 ToolkitSession& Session() {
   static ToolkitSession* session = [] {
     auto* s = new ToolkitSession();
-    s->SetSettings(corvane::testing::BundledUnitsFile(), corvane::testing::BundledPropertiesFile());
+    s->SetSettings(s->Write("units.cfg", corvane::fuzz::kUnitsFile), corvane::testing::BundledPropertiesFile());
     return s;
   }();
   return *session;
