@@ -129,6 +129,10 @@ inline std::int32_t ScriptedInteger() {
   }
 }
 
+// A count the reader takes in full, at most 32767: it walks every entry, so the limit itself comes
+// once in 16 draws and a few hundred otherwise (the same code, a fraction of the time).
+inline std::int32_t ScriptedLarge() { return In().Byte() % 16 == 15 ? 32767 : 300; }
+
 // A count written only: mostly small, sometimes negative, beyond what 16 bits count, or the
 // extreme of an integer type.
 inline std::int32_t ScriptedNumber() {
@@ -137,7 +141,7 @@ inline std::int32_t ScriptedNumber() {
     case 9: return ScriptedExtreme();
     case 10: return -1;
     case 11: return INT32_MIN;
-    case 12: return 32767;
+    case 12: return ScriptedLarge();
     case 13: return 32768;
     case 14: return 40000;
     case 15: return 70000;
@@ -161,7 +165,7 @@ inline std::int32_t ScriptedCount(std::int32_t given) {
     case 6: return plus(10);
     case 7: return -1;
     case 8: return INT32_MIN;
-    case 9: return 32767;
+    case 9: return ScriptedLarge();
     case 10: return 32768;
     case 11: return 70000;
     case 12: return INT32_MAX;
@@ -321,6 +325,19 @@ inline bgr_short ScriptedShort() {
   }
 }
 
+// A 16-bit count the reader walks in full (flowsheets, line segments): as ScriptedShort, but the
+// largest only now and then and a few hundred otherwise.
+inline bgr_short ScriptedShortCount() {
+  const std::uint8_t v = In().Byte();
+  switch (v % 8) {
+    case 4: return -1;
+    case 5: return In().Byte() % 16 == 15 ? INT16_MAX : 300;
+    case 6: return INT16_MIN;
+    case 7: return static_cast<bgr_short>(In().Integral<std::uint16_t>() % 1024);
+    default: return static_cast<bgr_short>(v >> 3);
+  }
+}
+
 // A load status: mostly 0, else one of the library's or any other value.
 inline bgr_short ScriptedGraphicsStatus() {
   const std::uint8_t v = In().Byte();
@@ -330,7 +347,7 @@ inline bgr_short ScriptedGraphicsStatus() {
 
 inline bgr_short GraphicsGetData(const char*, bgr_int*) { return ScriptedGraphicsStatus(); }
 inline bgr_short GraphicsFreeData() { return BGR_OK; }
-inline bgr_short GraphicsFlowsheetCount() { return ScriptedShort(); }
+inline bgr_short GraphicsFlowsheetCount() { return ScriptedShortCount(); }
 inline bgr_short GraphicsGetFlowsheet(bgr_short, BGRFlowsheetRecord* record) {
   if (!record || In().Byte() >= 230) return 0;
   FillText(record->name, sizeof record->name);
@@ -359,7 +376,7 @@ inline bgr_short GraphicsStream(const char*, BGRStreamRecord* record) {
   if (status != BGR_OK || !record) return status;
   record->x = ScriptedSingle();
   record->y = ScriptedSingle();
-  record->segment_count = ScriptedShort();
+  record->segment_count = ScriptedShortCount();
   record->line_reference = ScriptedShort();
   FillText(record->text, sizeof record->text);
   return status;
