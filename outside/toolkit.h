@@ -33,6 +33,9 @@ namespace corvane::outside {
   X(TKNSPR, "TKNSPR")               \
   X(TKSTRM, "TKSTRM")               \
   X(TKSPRP, "TKSPRP")               \
+  X(TKNRES, "TKNRES")               \
+  X(TKBRES, "TKBRES")               \
+  X(TKNCOL, "TKNCOL")               \
   X(TKCPRP, "TKCPRP")               \
   X(TKCASN, "TKCASN")
 

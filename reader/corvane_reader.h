@@ -10,10 +10,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "com/com.h"
 #include "host/vqmapper.h"
 #include "outside/buffer.h"
+#include "toolkit/sumaccess.h"
 
 namespace corvane {
 
@@ -37,6 +39,11 @@ static_assert(sizeof(Str16) == 16);
 
 // The live objects and server locks of VQCvnRead.so.
 com::ModuleCount& ComponentModule();
+
+// The block procedures' view of a block's result set (blocks/late_bound_set.h).
+class LateBoundSet;
+// The block ID, left-aligned and blank-padded, handed to every toolkit routine of a block.
+using BlockIDBuffer = Record<TK_ID_WIDTH>;
 
 class CorvaneReader final : public com::Dispatchable<IVQMapperReader> {
  public:
@@ -76,6 +83,23 @@ class CorvaneReader final : public com::Dispatchable<IVQMapperReader> {
 
   // Inventory (inventory/).
   void CollectSheetConnections(const std::string& BlockName);
+
+  // Block results (blocks/, one file per model; the helpers they share are in blocks/block_lists.h).
+  // Each procedure adds to `ResultSet` in the order the host sees, passes `BlockID` on to its
+  // toolkit routines, traps nothing (a failing routine binding, Add or count check ends
+  // BlockResults) and keeps nothing after it returns.
+  void FillBlockResults(LateBoundSet& ResultSet, const std::string& BlockID, const std::string& BlockType);
+  void AddColumnResults(LateBoundSet& ResultSet, BlockIDBuffer& BlockID, const std::string& BlockType);
+  void AddColumnSections(LateBoundSet& ResultSet, BlockIDBuffer& BlockID, std::string_view Prefix, LONG Column);
+  void AddInternalStreams(LateBoundSet& ResultSet, BlockIDBuffer& BlockID, const std::string& BlockType);
+  void AddReboilerResults(LateBoundSet& ResultSet, BlockIDBuffer& BlockID);
+  void AddStripperResults(LateBoundSet& ResultSet, BlockIDBuffer& BlockID, LONG NCOL);
+  void AddRateBasedResults(LateBoundSet& ResultSet, BlockIDBuffer& BlockID, LONG NCOL);
+  void AddExchangerResults(LateBoundSet& ResultSet, BlockIDBuffer& BlockID);
+  void AddPipeResults(LateBoundSet& ResultSet, BlockIDBuffer& BlockID);
+  void AddCompressorResults(LateBoundSet& ResultSet, BlockIDBuffer& BlockID, const std::string& BlockType);
+  void AddHeatCurves(LateBoundSet& ResultSet, BlockIDBuffer& BlockID);
+  void AddEquilibriumResults(LateBoundSet& ResultSet, BlockIDBuffer& BlockID);
 
   // Connectivity (connectivity/).
   com::Ref<IConnectionList> ConnectivityOfHierarchy(const std::string& BlockID, const std::string& FlowsheetName);

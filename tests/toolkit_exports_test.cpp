@@ -10,7 +10,8 @@ namespace {
 TEST(ToolkitExportsTest, ExactlyTheRoutines) {
   const std::set<std::string> routines = {"TKOPEN", "TKCLFL", "TKINI2", "TKCLOS", "TKINFO", "TKTITL", "TKCOMP",
                                           "TKSIDS", "TKBIDS", "TKCIDS", "TKALIS", "TKCNTN", "TKCNCT", "TKPORT",
-                                          "TKSINF", "TKNSPR", "TKSTRM", "TKSPRP", "TKCPRP", "TKCASN"};
+                                          "TKSINF", "TKNSPR", "TKSTRM", "TKSPRP", "TKNRES", "TKBRES", "TKNCOL",
+                                          "TKCPRP", "TKCASN"};
   EXPECT_EQ(ExportedSymbols(LibraryDir() / "sumaccess.so"), routines);
 }
 

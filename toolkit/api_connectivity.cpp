@@ -7,19 +7,6 @@
 
 using namespace corvane::toolkit;
 
-namespace {
-
-// The block the caller names, or null after a failing status (and zero counts).
-const Block* NamedBlock(const char* routine, const char* block, tk_width block_width, tk_int* status) {
-  const Summary* summary = Results(routine, status);
-  if (!summary) return nullptr;
-  const Block* found = FindBlock(*summary, block, block_width);
-  if (!found) Fail(status, TK_UNKNOWN_BLOCK, routine, "the run has no block " + LogName(FieldText(block, block_width)));
-  return found;
-}
-
-}  // namespace
-
 extern "C" TK_API void TKCNTN(char* block, tk_width block_width, tk_int* inlet_count, tk_int* outlet_count,
                               tk_int* status) {
   Guarded("TKCNTN", status, [&] {

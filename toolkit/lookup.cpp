@@ -1,5 +1,8 @@
 #include "toolkit/lookup.h"
 
+#include "toolkit/session.h"
+#include "toolkit/status.h"
+
 namespace corvane::toolkit {
 
 const Stream* FindStream(const Summary& summary, const char* id, tk_width width) {
@@ -15,6 +18,14 @@ const Block* FindBlock(const Summary& summary, const char* id, tk_width width) {
 long FindComponent(const Summary& summary, std::string_view id) {
   auto found = summary.component_index.find(std::string(id));
   return found == summary.component_index.end() ? -1 : static_cast<long>(found->second);
+}
+
+const Block* NamedBlock(const char* routine, const char* block, tk_width block_width, tk_int* status) {
+  const Summary* summary = Results(routine, status);
+  if (!summary) return nullptr;
+  const Block* found = FindBlock(*summary, block, block_width);
+  if (!found) Fail(status, TK_UNKNOWN_BLOCK, routine, "the run has no block " + LogName(FieldText(block, block_width)));
+  return found;
 }
 
 }  // namespace corvane::toolkit

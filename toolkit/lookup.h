@@ -12,4 +12,9 @@ const Block* FindBlock(const Summary& summary, const char* id, tk_width width);
 // The position of a component in the run's component list; -1 when the run has none of that ID.
 long FindComponent(const Summary& summary, std::string_view id);
 
+// The block the caller names for `routine`, or null after logging why and setting the failing
+// status (TK_NO_RESULTS before a successful TKINI2, TK_UNKNOWN_BLOCK for a block the run does not
+// have). `status` may be null for a routine without one.
+const Block* NamedBlock(const char* routine, const char* block, tk_width block_width, tk_int* status);
+
 }  // namespace corvane::toolkit

@@ -169,6 +169,33 @@ TK_API void TKSPRP(char* stream, tk_width stream_width, tk_int* count, char* pro
                    tk_width qualifiers1_width, char* qualifiers2, tk_width qualifiers2_width, double* values,
                    char* texts, tk_width texts_width, char* units, tk_width units_width, tk_int* status);
 
+/* --- Block results ----------------------------------------------------------------------------- */
+
+/* Record widths of the generic block result routines. */
+#define TK_RESULT_NAME_WIDTH 12  /* a block result's name */
+#define TK_RESULT_TEXT_WIDTH 8   /* the text slot of a generic block result */
+
+/* The generic results of a block (name 256): N, the number of entries, and M, the largest number
+ * of components an entry names (0 when none names one). */
+TK_API void TKNRES(char* block, tk_width block_width, tk_int* entry_count, tk_int* component_count,
+                   tk_int* status);
+
+/* The generic results of a block: per entry its name (12), type code (1 integer, 2 real, 3 text),
+ * integer, text (8) and real slots, the text that comes with the value (12) and its units (16).
+ * The component fields (8) hold N x M records, N and M being the counts passed in: component j
+ * (from 1) of entry i lies in field (j - 1) x N + i, so fields 1 to N hold each entry's first
+ * component. Rows and fields beyond the block's entries are blank, with type code 0. Both counts
+ * in-out. No status: a block the run does not have gives zero counts. */
+TK_API void TKBRES(char* block, tk_width block_width, tk_int* entry_count, tk_int* component_count, char* names,
+                   tk_width names_width, char* components, tk_width components_width, tk_int* type_codes,
+                   tk_int* integers, char* texts, tk_width texts_width, double* reals, char* value_texts,
+                   tk_width value_texts_width, char* units, tk_width units_width);
+
+/* --- Columns ------------------------------------------------------------------------------------ */
+
+/* The number of columns of a block (name 256); 0 for a block without column data. No status. */
+TK_API void TKNCOL(char* block, tk_width block_width, tk_int* column_count);
+
 /* --- Component properties --------------------------------------------------------------------- */
 
 /* Record widths of the component property routines. */

@@ -1,0 +1,90 @@
+// `corvane import` of the sample plant: the results of every listed block, entries of four texts in
+// the host set's order.
+#include <gtest/gtest.h>
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/host_env.h"
+#include "tests/support/program.h"
+#include "tests/support/sample_plant.h"
+
+namespace corvane::testing {
+namespace {
+
+using Entry = std::array<std::string, 4>;
+
+class BlockImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramResult result =
+        RunCorvane({"import", SamplePlant().string()},
+                   {{"CORVANE_REGISTRY", (env.Folder() / "registry").string()}, {"TEMP", env.TempFolder().string()}});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    simdjson::padded_string output(result.out);
+    simdjson::dom::parser parser;
+    simdjson::dom::element document;
+    ASSERT_EQ(parser.parse(output).get(document), simdjson::SUCCESS);
+    simdjson::dom::array blocks;
+    ASSERT_EQ(document["blocks"].get(blocks), simdjson::SUCCESS);
+    for (simdjson::dom::element block : blocks) {
+      std::string_view id;
+      ASSERT_EQ(block["id"].get(id), simdjson::SUCCESS);
+      ids.emplace_back(id);
+      simdjson::dom::array rows;
+      ASSERT_EQ(block["results"].get(rows), simdjson::SUCCESS) << id << " has no results list";
+      std::vector<Entry>& entries = results[std::string(id)];
+      for (simdjson::dom::element row : rows) {
+        Entry entry;
+        std::size_t i = 0;
+        for (simdjson::dom::element text : row.get_array()) {
+          std::string_view value;
+          ASSERT_EQ(text.get(value), simdjson::SUCCESS) << "every entry is four texts";
+          ASSERT_LT(i, entry.size());
+          entry[i++] = std::string(value);
+        }
+        ASSERT_EQ(i, entry.size());
+        entries.push_back(entry);
+      }
+    }
+  }
+
+  // The entries of block `id` whose name is `name`.
+  std::vector<Entry> Named(const std::string& id, const std::string& name) {
+    std::vector<Entry> found;
+    for (const Entry& entry : results[id])
+      if (entry[0] == name) found.push_back(entry);
+    return found;
+  }
+
+  HostEnvironment env{false};
+  std::vector<std::string> ids;
+  std::map<std::string, std::vector<Entry>> results;
+};
+
+TEST_F(BlockImportTest, EveryListedBlockHasItsResults) {
+  std::vector<std::string> listed;
+  for (const BlockEntry& block : SampleBlocks()) listed.push_back(block.id);
+  EXPECT_EQ(ids, listed);
+  for (const std::string& id : ids) EXPECT_FALSE(results[id].empty()) << id;
+}
+
+TEST_F(BlockImportTest, TheGenericListIsKeyedAndFilteredAsTheHostExpects) {
+  EXPECT_EQ(results["SPLIT1"], (std::vector<Entry>{{"PRES", "7550000", "N/sqm", ""},
+                                                   {"QCALC", "0", "Watt", ""},
+                                                   {"NOUTLET", "2", "", ""}}))
+      << "no stream fractions";
+  EXPECT_EQ(Named("B1.R1", "RXN-EXTENT"), (std::vector<Entry>{{"RXN-EXTENT", "0.06050371", "kmol/sec", "CO"},
+                                                             {"RXN-EXTENT", "0.01421767", "kmol/sec", "CO2"}}))
+      << "an entry naming several components carries the first";
+  EXPECT_TRUE(Named("COL1", "NPSH-AVAIL").empty()) << "a missing suction head is skipped";
+  EXPECT_EQ(results["COL1"].front(), (Entry{"NSTAGE", "22", "", ""}));
+}
+
+}  // namespace
+}  // namespace corvane::testing
