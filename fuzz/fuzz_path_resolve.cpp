@@ -3,7 +3,8 @@
 //
 // Promises checked (toolkit/path_resolve.h): an empty path resolves to nothing and any other to a
 // path; a path found exists on disk, its folder exists and holds it; what was found resolves again
-// to itself; a path found is found again written in upper case; resolution never changes the tree.
+// to itself; a path found is found again written in upper case unless that makes it match case
+// twins (then it is refused, naming at least two); resolution never changes the tree.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,12 +64,14 @@ void CheckResolution(const std::string& given) {
   }
   FUZZ_CHECK(!resolved.path.empty());
   if (resolved.exists) FUZZ_CHECK(resolved.folder_exists);
+  if (!resolved.ambiguous.empty()) FUZZ_CHECK(!resolved.exists && resolved.ambiguous.size() >= 2);
   if (!resolved.exists) return;
   FUZZ_CHECK(OnDisk(resolved.path));
   FUZZ_CHECK(!resolved.folder.empty());
   const corvane::toolkit::ResolvedPath again = ResolvePath(resolved.path);
   FUZZ_CHECK(again.exists && again.path == resolved.path);
-  FUZZ_CHECK(ResolvePath(Upper(given)).exists);
+  const corvane::toolkit::ResolvedPath upper = ResolvePath(Upper(given));
+  FUZZ_CHECK(upper.exists || upper.ambiguous.size() >= 2);
 }
 
 }  // namespace

@@ -97,6 +97,26 @@ TEST(ToolkitLog, ALinkPlantedAfterOpeningIsNotFollowedWhenTheLogIsWritten) {
   EXPECT_EQ(Contents(target), "precious\n");
 }
 
+// Emptying a file that another name stands for would empty that file: refused like a link.
+TEST(ToolkitLog, AFileWithMoreThanOneLinkAtTheLogPathIsRefusedAndLeftAsItIs) {
+  ToolkitSession session;
+  fs::path target = session.Write("elsewhere.txt", "precious\n");
+  fs::create_hard_link(target, session.LogPath());
+  EXPECT_EQ(ToolkitSession::Open(kLogUnit, session.LogPath().string()), TK_NOT_ORDINARY_FILE);
+  EXPECT_EQ(Contents(target), "precious\n");
+}
+
+TEST(ToolkitLog, AHardLinkPlantedAfterOpeningIsNotEmptiedWhenTheLogIsWritten) {
+  ToolkitSession session;
+  fs::path run = session.Write("run.sum.json", kSmallRun);
+  ASSERT_EQ(ToolkitSession::Open(kResultsUnit, run.string()), TK_OK);
+  ASSERT_EQ(ToolkitSession::Open(kLogUnit, session.LogPath().string()), TK_OK);
+  fs::path target = session.Write("elsewhere.txt", "precious\n");
+  fs::create_hard_link(target, session.LogPath());
+  EXPECT_EQ(session.Initialise(), TK_CANNOT_WRITE);
+  EXPECT_EQ(Contents(target), "precious\n");
+}
+
 TEST(ToolkitLog, TheLogGoesToTheFileNamedLikeTheReaderNamesIt) {
   ToolkitSession session;
   fs::create_directory(session.Folder() / "Temp");
@@ -244,25 +264,49 @@ TEST_F(PathResolution, FindsEachComponentAsGivenOrWithoutRegardToCase) {
     std::string given;
     std::string path;
     bool exists, folder_exists;
+    std::vector<std::string> ambiguous;
   };
   const std::vector<Case> cases = {
-      {In("/Settings/plain.txt"), In("/Settings/plain.txt"), true, true},
-      {In("/SETTINGS/PLAIN.TXT"), In("/Settings/plain.txt"), true, true},
-      {In("\\settings\\Plain.Txt"), In("/Settings/plain.txt"), true, true},
-      {In("//Settings/./plain.txt"), In("/Settings/plain.txt"), true, true},
-      // Two entries match without regard to case: the first in byte order is taken.
-      {In("/settings/UNITS.CFG"), In("/Settings/Units.cfg"), true, true},
-      {In("/settings/units.CFG"), In("/Settings/units.CFG"), true, true},
-      {In("/SETTINGS/NEW.LOG"), In("/Settings/NEW.LOG"), false, true},
-      {In("/MISSING/NEW.LOG"), In("/MISSING/NEW.LOG"), false, false},
-      {"", "", false, false},
+      {In("/Settings/plain.txt"), In("/Settings/plain.txt"), true, true, {}},
+      {In("/SETTINGS/PLAIN.TXT"), In("/Settings/plain.txt"), true, true, {}},
+      {In("\\settings\\Plain.Txt"), In("/Settings/plain.txt"), true, true, {}},
+      {In("//Settings/./plain.txt"), In("/Settings/plain.txt"), true, true, {}},
+      // Two entries match without regard to case and neither exactly: no one file is named.
+      {In("/settings/UNITS.CFG"), In("/Settings/UNITS.CFG"), false, false,
+       {In("/Settings/Units.cfg"), In("/Settings/units.CFG")}},
+      {In("/settings/units.CFG"), In("/Settings/units.CFG"), true, true, {}},
+      {In("/settings/Units.cfg"), In("/Settings/Units.cfg"), true, true, {}},
+      {In("/SETTINGS/NEW.LOG"), In("/Settings/NEW.LOG"), false, true, {}},
+      {In("/MISSING/NEW.LOG"), In("/MISSING/NEW.LOG"), false, false, {}},
+      {In(std::string("/Settings/plain.txt\0.xyz", 24)), In(std::string("/Settings/plain.txt\0.xyz", 24)), false, false, {}},
+      {"", "", false, false, {}},
   };
   for (const Case& c : cases) {
     ResolvedPath resolved = ResolvePath(c.given);
     EXPECT_EQ(resolved.path, c.path) << c.given;
     EXPECT_EQ(resolved.exists, c.exists) << c.given;
     EXPECT_EQ(resolved.folder_exists, c.folder_exists) << c.given;
+    EXPECT_EQ(resolved.ambiguous, c.ambiguous) << c.given;
   }
+}
+
+// A setting file named in upper case (as the reader names it) with case twins beside it is refused,
+// and the log names the twins: reading one of them would read a file the user did not name.
+TEST(ToolkitOpen, ASettingFileWithCaseTwinsIsRefusedNamingThem) {
+  ToolkitSession session;
+  fs::path run = session.Write("run.sum.json", kSmallRun);
+  const std::string units = Contents(session.UnitsPath());
+  session.Write("my.cfg", units);
+  session.Write("My.cfg", units);
+  ASSERT_EQ(ToolkitSession::Open(kResultsUnit, run.string()), TK_OK);
+  ASSERT_EQ(ToolkitSession::Open(kLogUnit, session.LogPath().string()), TK_OK);
+  const std::string upper = Upper((session.Folder() / "my.cfg").string());
+  EXPECT_EQ(ToolkitSession::Initialise(upper, session.PropertiesPath().string(), "SI"), TK_AMBIGUOUS_PATH);
+  std::vector<std::string> lines = session.LogLines();
+  ASSERT_GE(lines.size(), 2u);
+  const std::string folder = session.Folder().string();
+  EXPECT_EQ(lines[1], "TKINI2: the units file " + upper + " matches several files without regard to case: " + folder +
+                          "/My.cfg, " + folder + "/my.cfg");
 }
 
 TEST_F(PathResolution, ResolvesARelativePathInTheCurrentFolder) {

@@ -26,7 +26,12 @@ int ReadNamedFile(std::string_view kind, std::string_view given, std::string& pa
     LogLine(std::string(kRoutine) + ": no " + std::string(kind) + " is given");
     return TK_FILE_NOT_FOUND;
   }
-  path = ResolvePath(given).path;
+  ResolvedPath resolved = ResolvePath(given);
+  path = resolved.path;
+  if (!resolved.ambiguous.empty()) {
+    LogLine(std::string(kRoutine) + ": the " + std::string(kind) + " " + AmbiguityMessage(given, resolved));
+    return TK_AMBIGUOUS_PATH;
+  }
   std::string reason;
   int status = ReadWholeFile(path, text, reason);
   if (status != TK_OK)

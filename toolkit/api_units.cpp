@@ -61,6 +61,8 @@ extern "C" TK_API void TKOPEN(tk_int* unit, char* path, tk_width path_width, cha
     if (given.empty()) return (void)Fail(status, TK_BAD_ARGUMENT, name, unit_text + ": no path given");
 
     ResolvedPath resolved = ResolvePath(given);
+    if (!resolved.ambiguous.empty())
+      return (void)Fail(status, TK_AMBIGUOUS_PATH, name, unit_text + ": " + AmbiguityMessage(given, resolved));
     const bool for_writing = action_word == "WRITE";
     if (resolved.exists) {
       struct stat info;
@@ -72,6 +74,8 @@ extern "C" TK_API void TKOPEN(tk_int* unit, char* path, tk_width path_width, cha
         return (void)Fail(status, TK_NOT_ORDINARY_FILE, name, unit_text + ": " + resolved.path + " is a folder");
       if (!S_ISREG(info.st_mode))
         return (void)Fail(status, TK_NOT_ORDINARY_FILE, name, unit_text + ": " + resolved.path + " is not an ordinary file");
+      if (info.st_nlink > 1)
+        return (void)Fail(status, TK_NOT_ORDINARY_FILE, name, unit_text + ": " + resolved.path + " has more than one link");
     } else if (open_word == "OLD") {
       return (void)Fail(status, TK_FILE_NOT_FOUND, name, unit_text + ": " + resolved.path + " does not exist");
     } else if (!resolved.folder_exists) {

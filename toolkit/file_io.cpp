@@ -86,6 +86,10 @@ int CreateForWriting(const std::string& path, std::string& reason) {
     reason = "it is not an ordinary file";
     return -1;
   }
+  if (info.st_nlink > 1) {
+    reason = "it has more than one link";
+    return -1;
+  }
   if (ftruncate(file.get(), 0) != 0) {
     reason = SystemReason(errno);
     return -1;

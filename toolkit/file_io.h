@@ -13,7 +13,8 @@ int ReadWholeFile(const std::string& path, std::string& text, std::string& reaso
 
 // Creates or empties the file at `path` for writing, never through a symbolic link, created with
 // mode 0600. Answers the open descriptor, or -1 with the reason in `reason` (a symbolic link, a
-// folder, a device or a pipe at the path is refused).
+// folder, a device, a pipe or a file with more than one link at the path is refused: nothing
+// another name stands for is emptied).
 int CreateForWriting(const std::string& path, std::string& reason);
 
 // Writes all of `bytes` to `fd`; false when the system refuses.

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "com/ascii.h"
@@ -39,18 +38,19 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-// The entry of `folder` equal to `name` without regard to case; the first in byte order.
-std::optional<std::string> MatchWithoutCase(const std::string& folder, std::string_view name) {
+// The entries of `folder` equal to `name` without regard to case, in byte order.
+std::vector<std::string> MatchesWithoutCase(const std::string& folder, std::string_view name) {
+  std::vector<std::string> matches;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return std::nullopt;
-  std::optional<std::string> best;
+  if (!dir) return matches;
   while (dirent* entry = readdir(dir)) {
     std::string_view candidate(entry->d_name);
     if (candidate == "." || candidate == "..") continue;
-    if (com::EqualNoCaseAscii(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+    if (com::EqualNoCaseAscii(candidate, name)) matches.emplace_back(candidate);
   }
   closedir(dir);
-  return best;
+  std::sort(matches.begin(), matches.end());
+  return matches;
 }
 
 }  // namespace
@@ -58,6 +58,11 @@ std::optional<std::string> MatchWithoutCase(const std::string& folder, std::stri
 ResolvedPath ResolvePath(std::string_view given) {
   ResolvedPath result;
   if (given.empty()) return result;
+  if (given.find('\0') != std::string_view::npos) {
+    result.path = std::string(given);
+    result.folder = ".";
+    return result;
+  }
   std::vector<std::string> parts = Components(given);
   const bool absolute = given.front() == '/' || given.front() == '\\';
   std::string current = absolute ? "/" : "";
@@ -66,7 +71,15 @@ ResolvedPath ResolvePath(std::string_view given) {
     const std::string& part = parts[i];
     std::string candidate = Join(current, part);
     if (!Exists(candidate) && part != "..") {
-      if (auto match = MatchWithoutCase(current, part)) candidate = Join(current, *match);
+      std::vector<std::string> matches = MatchesWithoutCase(current, part);
+      if (matches.size() == 1) candidate = Join(current, matches.front());
+      if (matches.size() > 1) {
+        for (const std::string& match : matches) result.ambiguous.push_back(Join(current, match));
+        result.folder = current.empty() ? "." : current;
+        for (std::size_t j = i; j < parts.size(); ++j) current = Join(current, parts[j]);
+        result.path = current;
+        return result;
+      }
     }
     if (!Exists(candidate)) {
       const bool last = i + 1 == parts.size();
@@ -86,6 +99,12 @@ ResolvedPath ResolvePath(std::string_view given) {
   result.exists = true;
   result.folder_exists = true;
   return result;
+}
+
+std::string AmbiguityMessage(std::string_view given, const ResolvedPath& resolved) {
+  std::string message = std::string(given) + " matches several files without regard to case:";
+  for (std::size_t i = 0; i < resolved.ambiguous.size(); ++i) message += (i ? ", " : " ") + resolved.ambiguous[i];
+  return message;
 }
 
 }  // namespace corvane::toolkit

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane::toolkit {
 
@@ -18,11 +19,19 @@ struct ResolvedPath {
   bool folder_exists = false;
   // The folder that holds the last component ("." for a relative path of one component).
   std::string folder;
+  // When a component matched several entries of its folder without regard to case and none
+  // exactly: those entries, in byte order, each as a path. `exists` and `folder_exists` are then
+  // false, and `path` is the path up to that folder followed by the component as given.
+  std::vector<std::string> ambiguous;
 };
 
-// Resolves `given`, a UTF-8 path, absolute or relative to the current folder. When several entries
-// of a folder match a component without regard to case and none matches exactly, the first in byte
-// order is taken. Never fails: a path that cannot be resolved comes back with `exists` false.
+// Resolves `given`, a UTF-8 path, absolute or relative to the current folder. A component matched
+// without regard to case must match exactly one entry: several is a path that names no one file
+// (`ambiguous`). Never fails: a path that cannot be resolved comes back with `exists` false.
+// A path holding a zero character names no file.
 ResolvedPath ResolvePath(std::string_view given);
+
+// "<given> matches several files without regard to case: <candidate>, <candidate>", for the log.
+std::string AmbiguityMessage(std::string_view given, const ResolvedPath& resolved);
 
 }  // namespace corvane::toolkit

@@ -9,7 +9,7 @@ const char* StatusMessage(int status) {
     case TK_BAD_ARGUMENT: return "an argument is not understood";
     case TK_UNIT_NOT_ATTACHED: return "no file is attached to the unit";
     case TK_FOLDER_NOT_FOUND: return "the folder does not exist or cannot be written";
-    case TK_NOT_ORDINARY_FILE: return "the path names a symbolic link, a folder or a device";
+    case TK_NOT_ORDINARY_FILE: return "the path names a symbolic link, a folder, a device or a file with several links";
     case TK_FILE_NOT_FOUND: return "the file does not exist";
     case TK_CANNOT_READ: return "the file cannot be read";
     case TK_CANNOT_WRITE: return "the log file cannot be written";
@@ -23,6 +23,7 @@ const char* StatusMessage(int status) {
     case TK_CLOSE_FAILED: return "the file could not be closed";
     case TK_UNKNOWN_ITEM: return "the block holds no such item";
     case TK_INTERNAL_FAILURE: return "the toolkit ran out of memory or met a fault of its own";
+    case TK_AMBIGUOUS_PATH: return "the path matches several files without regard to case";
   }
   return "unknown status";
 }

@@ -12,7 +12,7 @@ enum tk_status {
   TK_BAD_ARGUMENT = 1,          /* a keyword, record length, unit or argument address not understood */
   TK_UNIT_NOT_ATTACHED = 2,     /* the unit named has no file attached (TKOPEN) */
   TK_FOLDER_NOT_FOUND = 3,      /* the folder of a path does not exist or cannot be written */
-  TK_NOT_ORDINARY_FILE = 4,     /* a symbolic link, folder or device stands at the path */
+  TK_NOT_ORDINARY_FILE = 4,     /* a symbolic link, folder, device or file with several links stands at the path */
   TK_FILE_NOT_FOUND = 5,        /* the file does not exist */
   TK_CANNOT_READ = 6,           /* the file exists but cannot be read */
   TK_CANNOT_WRITE = 7,          /* the log file cannot be created or written */
@@ -25,7 +25,8 @@ enum tk_status {
   TK_UNKNOWN_COMPONENT = 14,    /* the run has no component of that ID */
   TK_CLOSE_FAILED = 15,         /* the file of the unit could not be closed cleanly */
   TK_UNKNOWN_ITEM = 16,         /* the block has no column, section, profile, curve or list asked for */
-  TK_INTERNAL_FAILURE = 17      /* the toolkit ran out of memory or met a fault of its own */
+  TK_INTERNAL_FAILURE = 17,     /* the toolkit ran out of memory or met a fault of its own */
+  TK_AMBIGUOUS_PATH = 18        /* a path matches several files without regard to case, none exactly */
 };
 
 #ifdef __cplusplus
@@ -33,7 +34,7 @@ namespace corvane::toolkit {
 /* One line saying what a status means; "unknown status" for a value not listed above. */
 const char* StatusMessage(int status);
 /* The largest status value listed above. */
-inline constexpr int kLastStatus = TK_INTERNAL_FAILURE;
+inline constexpr int kLastStatus = TK_AMBIGUOUS_PATH;
 }  // namespace corvane::toolkit
 #endif
 

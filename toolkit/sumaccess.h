@@ -41,8 +41,9 @@ typedef int32_t tk_width; /* a text's width, by value */
 #define TK_OPEN_WORD_WIDTH 16    /* TKOPEN's access, form, status and action words */
 #define TK_UNITS_SET_WIDTH 4     /* the units set of TKINI2 */
 
-/* Attaches `unit` to the file at `path`. An existing file must be an ordinary file and is never
- * followed through a symbolic link; a file that does not exist is created, with mode 0600, when
+/* Attaches `unit` to the file at `path`. An existing file must be an ordinary file with one link
+ * (no other name may stand for it) and is never followed through a symbolic link; a path that
+ * matches several files without regard to case is refused; a file that does not exist is created, with mode 0600, when
  * it is first written. The keywords (access, form, status, action) and the record length are
  * checked to be the ones this toolkit understands: "SEQUENTIAL", "FORMATTED", "UNKNOWN" (or
  * "OLD", which requires the file to exist), "WRITE" (or "READ"). */
