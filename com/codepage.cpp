@@ -130,4 +130,17 @@ std::string ToCodePage(std::string_view utf8) {
   return out;
 }
 
+bool InCodePage(std::string_view utf8) {
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const char32_t c = detail::DecodeUtf8(utf8, pos);
+    if (c == detail::kInvalid || ByteOf(c) == kUnmappable) return false;
+  }
+  return true;
+}
+
 }  // namespace com

@@ -18,5 +18,8 @@ CORVANE_EXPORT std::string FromCodePage(std::string_view bytes);
 CORVANE_EXPORT void AppendFromCodePage(std::string& out, unsigned char byte);
 // UTF-8 to code-page bytes, one byte per character.
 CORVANE_EXPORT std::string ToCodePage(std::string_view utf8);
+// True when `utf8` is valid UTF-8 and every character of it has a byte in the code page, so that
+// ToCodePage gives it back exactly (FromCodePage(ToCodePage(utf8)) == utf8).
+CORVANE_EXPORT bool InCodePage(std::string_view utf8);
 
 }  // namespace com

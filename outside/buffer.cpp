@@ -19,6 +19,10 @@ void FillRecord(char* out, std::size_t width, std::string_view utf8) {
   std::memset(out + n, ' ', width - n);
 }
 
+bool FitsRecord(std::string_view utf8, std::size_t width) {
+  return com::InCodePage(utf8) && com::ToCodePage(utf8).size() <= width;
+}
+
 int CheckCount16(long long count, std::string_view what) {
   if (count > kMaxCount16) {
     std::string message = "Overflow: ";

@@ -40,6 +40,10 @@ struct Record {
 // Converts UTF-8 to the code page into `out` of `width` bytes, padding with blanks.
 void FillRecord(char* out, std::size_t width, std::string_view utf8);
 
+// True when `utf8` fits a record of `width` bytes whole: every character has a byte in the code
+// page and there are at most `width` of them, so the record holds exactly this text.
+bool FitsRecord(std::string_view utf8, std::size_t width);
+
 template <std::size_t W>
 Record<W> Record<W>::FromText(std::string_view utf8) {
   Record r;

@@ -86,15 +86,24 @@ bool CorvaneReader::OpenResults(const std::string& FileName, const std::string& 
   auto action = Record<TK_OPEN_WORD_WIDTH>::FromText("WRITE");
   LONG record_length = kRecordLength;
 
+  // Attaches `unit` to `path`; the status of TKOPEN. A path the buffer cannot hold whole (too long,
+  // or with a character outside the code page) would reach the toolkit as another file's name: it
+  // is not handed over and counts as a failing status.
+  auto attach = [&](LONG& unit, const std::string& path) {
+    LONG answer = kNotCalled;
+    if (!FitsRecord(path, TK_PATH_WIDTH)) return answer;
+    auto record = Record<TK_PATH_WIDTH>::FromText(path);
+    Skipping([&] {
+      answer = kNotCalled;
+      toolkit.TKOPEN(&unit, record.data(), TK_PATH_WIDTH, access.data(), TK_OPEN_WORD_WIDTH, form.data(),
+                     TK_OPEN_WORD_WIDTH, &record_length, open_status.data(), TK_OPEN_WORD_WIDTH, action.data(),
+                     TK_OPEN_WORD_WIDTH, &answer);
+    });
+    return answer;
+  };
+
   LONG results_unit = ResultsUnit;
-  auto results_path = Record<TK_PATH_WIDTH>::FromText(FileName);
-  LONG status = kNotCalled;
-  Skipping([&] {
-    status = kNotCalled;
-    toolkit.TKOPEN(&results_unit, results_path.data(), TK_PATH_WIDTH, access.data(), TK_OPEN_WORD_WIDTH, form.data(),
-                   TK_OPEN_WORD_WIDTH, &record_length, open_status.data(), TK_OPEN_WORD_WIDTH, action.data(),
-                   TK_OPEN_WORD_WIDTH, &status);
-  });
+  LONG status = attach(results_unit, FileName);
   ResultsOpen = VARIANT_TRUE;
   if (status != 0) {
     ShowError("Error opening results file " + FileName);
@@ -103,13 +112,7 @@ bool CorvaneReader::OpenResults(const std::string& FileName, const std::string& 
 
   std::string log_path = com::Environment("TEMP").value_or(std::string()) + "\\SFT.LOG";
   LONG log_unit = LogUnit;
-  auto log_record = Record<TK_PATH_WIDTH>::FromText(log_path);
-  Skipping([&] {
-    status = kNotCalled;
-    toolkit.TKOPEN(&log_unit, log_record.data(), TK_PATH_WIDTH, access.data(), TK_OPEN_WORD_WIDTH, form.data(),
-                   TK_OPEN_WORD_WIDTH, &record_length, open_status.data(), TK_OPEN_WORD_WIDTH, action.data(),
-                   TK_OPEN_WORD_WIDTH, &status);
-  });
+  status = attach(log_unit, log_path);
   if (status != 0) {
     ShowPlain("Error opening log file " + log_path);
     return false;

@@ -58,7 +58,11 @@ TEST(CodePage, CharactersOutsideBecomeQuestionMarks) {
       {"\xE0\x80\xAF", "???"},                // overlong form: one mark per broken unit
       {"", ""},
   };
-  for (const auto& [utf8, bytes] : table) EXPECT_EQ(com::ToCodePage(utf8), bytes) << utf8;
+  for (const auto& [utf8, bytes] : table) {
+    EXPECT_EQ(com::ToCodePage(utf8), bytes) << utf8;
+    EXPECT_EQ(com::InCodePage(utf8), com::FromCodePage(bytes) == utf8) << "exactly when it converts back: " << utf8;
+  }
+  EXPECT_TRUE(com::InCodePage("plain?.json")) << "a question mark of its own is a character of the code page";
 }
 
 TEST(CodePage, AppendsOneByteAtATime) {

@@ -4,6 +4,8 @@
 
 #include <stdlib.h>
 
+#include <optional>
+
 #include "reader/corvane_reader.h"
 #include "tests/support/host_env.h"
 #include "tests/support/scripted_toolkit.h"
@@ -220,6 +222,46 @@ TEST_F(OpenTest, WithoutTempTheLogGoesToTheRootSeparator) {
   ASSERT_TRUE(Open(run));
   ASSERT_GE(Calls().size(), 2u);
   EXPECT_EQ(Calls()[1], "TKOPEN 24 \\SFT.LOG");
+}
+
+// A path the 256-byte buffer cannot hold whole would reach the toolkit as another file's name (cut
+// short, or with "?" for a character outside the code page): it is not handed over, and the open
+// fails with that step's message. TEMP + "\SFT.LOG" of exactly 256 bytes still fits.
+TEST_F(OpenTest, APathTheBufferCannotHoldWholeIsNotHandedToTheToolkit) {
+  const std::string omega = "\xCE\xA9";
+  struct Case {
+    const char* name;
+    std::string run;                 // the file name given
+    std::optional<std::string> temp; // TEMP, or unset
+    std::string message;             // empty: the open succeeds
+    std::size_t calls_made;          // how many of the opening calls were made
+  };
+  const std::string temp_at_limit = "/" + std::string(247, 't');  // + "\SFT.LOG": 256 bytes
+  const Case cases[] = {
+      {"a TEMP at the limit", run, temp_at_limit, "", 6},
+      {"a TEMP one byte too long", run, temp_at_limit + "t", "Error opening log file " + temp_at_limit + "t\\SFT.LOG", 1},
+      {"a TEMP outside the code page", run, "/tmp/" + omega,  "Error opening log file /tmp/" + omega + "\\SFT.LOG", 1},
+      {"a TEMP with a character the code page has", run, "/tmp/caf\xC3\xA9", "", 6},
+      {"a run outside the code page", "/runs/" + omega + ".sum.json", std::nullopt,
+       "Error opening results file /runs/" + omega + ".sum.json", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.temp) setenv("TEMP", c.temp->c_str(), 1); else unsetenv("TEMP");
+    env.ClearMessages();
+    Calls().clear();
+    EXPECT_EQ(Open(c.run), c.message.empty());
+    if (c.message.empty()) {
+      EXPECT_TRUE(env.Messages().empty());
+    } else {
+      ASSERT_EQ(env.Messages().size(), 1u);
+      EXPECT_EQ(env.Messages()[0].text, c.message);
+    }
+    std::size_t made = 0;
+    for (const std::string& call : Calls()) made += call.rfind("TKCLOS", 0) != 0 && call.rfind("TKCLFL", 0) != 0;
+    EXPECT_EQ(made, c.calls_made);
+    Close();
+  }
 }
 
 TEST_F(OpenTest, ACloseFailureOfEitherUnitIsReported) {
