@@ -273,7 +273,12 @@ class Parser {
   std::unordered_set<std::string> flowsheet_names_;
 };
 
-bgr_short ParsePadded(const simdjson::padded_string& json, Drawing& out) {
+// The UTF-8 byte order mark a drawing file may begin with: no part of the document.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bgr_short ParsePadded(simdjson::padded_string json, Drawing& out) {
+  if (std::string_view(json).substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    std::memset(json.data(), ' ', kByteOrderMark.size());
   simdjson::dom::parser parser;
   element root;
   if (parser.parse(json).get(root) != simdjson::SUCCESS) return BGR_NOT_JSON;
@@ -300,7 +305,7 @@ bgr_short LoadDrawing(const std::string& path, Drawing& out) {
   if (!std::filesystem::is_regular_file(std::filesystem::path(path), error) || error) return BGR_CANNOT_READ;
   simdjson::padded_string json;
   if (simdjson::padded_string::load(path).get(json) != simdjson::SUCCESS) return BGR_CANNOT_READ;
-  return ParsePadded(json, out);
+  return ParsePadded(std::move(json), out);
 }
 
 }  // namespace corvane::bkpread

@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include <cstring>
+
 namespace corvane::cli {
 
 namespace {
@@ -19,7 +21,14 @@ std::string TextMember(element item, const char* key, const char* fallback) {
 bool ReadDrawingInventory(const std::string& path, DrawingInventory& inventory, std::string& problem) {
   simdjson::dom::parser parser;
   element root;
-  if (auto error = parser.load(path).get(root); error != simdjson::SUCCESS) {
+  simdjson::padded_string text;
+  auto error = simdjson::padded_string::load(path).get(text);
+  // A byte order mark is no part of the document.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (!error && std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    std::memset(text.data(), ' ', kByteOrderMark.size());
+  if (!error) error = parser.parse(text).get(root);
+  if (error != simdjson::SUCCESS) {
     problem = "cannot read the drawing " + path + ": " + simdjson::error_message(error);
     return false;
   }

@@ -60,6 +60,30 @@ class DrawingTest : public ::testing::Test {
   BkpreadLibrary library;
 };
 
+// A byte order mark is no part of the drawing; a number too small for a double is 0.
+TEST_F(DrawingTest, AByteOrderMarkIsSkippedAndANumberThatUnderflowsReadsAsZero) {
+  struct Row {
+    const char* what;
+    std::string json;
+    float x;
+  };
+  const Row rows[] = {
+      {"a byte order mark", "\xEF\xBB\xBF" + Document(Sheet("Main", Block("M"))), 1},
+      {"a byte order mark and blanks", "\xEF\xBB\xBF \n" + Document(Sheet("Main", Block("M"))), 1},
+      {"an x of 1e-400", Document(Sheet("Main", R"({"id": "M", "type": "MIXER", "x": 1e-400, "y": 2})")), 0},
+      {"an x with an exponent beyond 64 bits",
+       Document(Sheet("Main", R"({"id": "M", "type": "MIXER", "x": -1e-99999999999999999999, "y": 2})")), 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(LoadText(row.json), BGR_OK);
+    BGRBlockRecord record;
+    ASSERT_EQ(library.GetBlockGraphic("M", &record), BGR_OK);
+    EXPECT_EQ(record.x, row.x);
+  }
+  EXPECT_EQ(LoadText("\xEF\xBB\xBF\xEF\xBB\xBF" + Document(Sheet("Main"))), BGR_NOT_JSON) << "one mark, not two";
+}
+
 TEST_F(DrawingTest, FilesThatAreNotDrawingsAreRefusedWithTheirStatus) {
   struct Row {
     const char* what;

@@ -2,12 +2,14 @@
 // sample run, and a toolkit that has read nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/host_env.h"
+#include "toolkit/session.h"
 #include "toolkit/status.h"
 #include "toolkit/sumaccess.h"
 #include "toolkit/testing/toolkit_session.h"
@@ -110,8 +112,7 @@ TEST(ToolkitEdgesTest, WithNothingReadEveryTextIsBlankAndEveryCountZero) {
   EXPECT_EQ(names, std::string(names.size(), ' '));
 }
 
-// Texts that the JSON parser refuses before it has started a document: the reason is logged at the
-// end of the file (there is no position inside a document that was never started).
+// A raw control character in a text is reported where it stands.
 TEST(ToolkitEdgesTest, ARawControlCharacterInATextIsRefusedWithItsReason) {
   ToolkitSession session;
   session.SetSettings(BundledUnitsFile(), BundledPropertiesFile());
@@ -121,8 +122,11 @@ TEST(ToolkitEdgesTest, ARawControlCharacterInATextIsRefusedWithItsReason) {
     const char* position;
   };
   const Case cases[] = {
-      {"tab", "{\"format\": \"corvane-summary\", \"version\": 1,\n \"run\": {\"name\": \"A\tB\"}}\n", "3:1"},
-      {"start of heading", "{\"format\": \"corvane-summary\", \"version\": 1, \"run\": {\"title\": \"\x01\"}}", "1:67"},
+      {"tab", "{\"format\": \"corvane-summary\", \"version\": 1,\n \"run\": {\"name\": \"A\tB\"}}\n", "2:20"},
+      {"start of heading", "{\"format\": \"corvane-summary\", \"version\": 1, \"run\": {\"title\": \"\x01\"}}", "1:63"},
+      {"line feed in a text", "{\"format\": \"corvane-summary\",\n \"version\": 1, \"run\": {\"title\": \"A\nB\"}}", "2:35"},
+      {"after a byte order mark", "\xEF\xBB\xBF{\"run\": {\"name\": \"\x1F\"}}", "1:19"},
+      {"in a text after a multi-byte character", "{\"run\": {\"name\": \"\xCE\xA9\x02\"}}", "1:20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,6 +136,46 @@ TEST(ToolkitEdgesTest, ARawControlCharacterInATextIsRefusedWithItsReason) {
     tk_int count = 0, status = -1;
     TKSIDS(&count, nullptr, 256, nullptr, 12, &status);
     EXPECT_EQ(status, TK_NO_RESULTS);
+  }
+}
+
+// A byte order mark before the document is no part of it; a number too small for a double is 0,
+// as JSON readers read it; one too large is still refused.
+TEST(ToolkitEdgesTest, AByteOrderMarkIsSkippedAndANumberThatUnderflowsReadsAsZero) {
+  ToolkitSession session;
+  session.SetSettings(BundledUnitsFile(), BundledPropertiesFile());
+  auto run = [](const std::string& value) {
+    return "{\"format\": \"corvane-summary\", \"version\": 1, \"run\": {\"name\": \"BOM\"}, \"streams\": "
+           "[{\"id\": \"S1\", \"type\": \"MATERIAL\", \"values\": [{\"property\": \"TEMP\", \"value\": " +
+           value + "}]}]}";
+  };
+  struct Case {
+    const char* name;
+    std::string summary;
+    int status;
+    double value;  // of S1's TEMP when read
+  };
+  const Case cases[] = {
+      {"a byte order mark", "\xEF\xBB\xBF" + run("300"), TK_OK, 300},
+      {"1e-400", run("1e-400"), TK_OK, 0},
+      {"-1e-400", run("-1e-400"), TK_OK, -0.0},
+      {"an exponent beyond 64 bits", run("1e-99999999999999999999"), TK_OK, 0},
+      {"a long mantissa with a huge negative exponent", run("123456.789e-99999999999999999999"), TK_OK, 0},
+      {"zero with a huge exponent", run("0e99999999999999999999"), TK_OK, 0},
+      {"zero point zero with a huge exponent", run("-0.000e-99999999999999999999"), TK_OK, -0.0},
+      {"the smallest double", run("5e-324"), TK_OK, 5e-324},
+      {"a number beyond a double", run("1e999"), TK_SUMMARY_INVALID, 0},
+      {"a huge positive exponent", run("1e99999999999999999999"), TK_SUMMARY_INVALID, 0},
+      {"a byte order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF" + run("300"), TK_SUMMARY_INVALID, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(session.Read(c.summary), c.status) << session.Reason();
+    if (c.status != TK_OK) continue;
+    const auto& values = toolkit::TheSession().summary->streams.at(0).values;
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].value, c.value);
+    EXPECT_EQ(std::signbit(values[0].value), std::signbit(c.value));
   }
 }
 

@@ -27,6 +27,54 @@ const char* TypeName(ondemand::json_type type) {
   return "a value";
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A JSON number token whose value is too small in magnitude for a double, or zero written with an
+// exponent of more digits than the parser counts: its signed zero, as JSON readers read it.
+bool UnderflowsToZero(std::string_view token, double& out) {
+  while (!token.empty() && IsBlank(token.back())) token.remove_suffix(1);
+  std::size_t i = 0;
+  const bool negative = i < token.size() && token[i] == '-';
+  if (negative) ++i;
+  if (i == token.size() || !IsDigit(token[i])) return false;
+  bool all_zero = true;
+  long long integer_digits = 0;  // significant digits before the point
+  long long fraction_zeros = 0;  // zeros after the point before the first significant digit
+  if (token[i] == '0') {
+    ++i;
+  } else {
+    for (; i < token.size() && IsDigit(token[i]); ++i, ++integer_digits) all_zero = false;
+  }
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    if (i == token.size() || !IsDigit(token[i])) return false;
+    for (; i < token.size() && IsDigit(token[i]); ++i) {
+      if (token[i] != '0') all_zero = false;
+      if (all_zero) ++fraction_zeros;
+    }
+  }
+  long long exponent = 0;
+  bool exponent_negative = false;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) exponent_negative = token[i++] == '-';
+    if (i == token.size() || !IsDigit(token[i])) return false;
+    for (; i < token.size() && IsDigit(token[i]); ++i)
+      if (exponent < 1'000'000'000'000LL) exponent = exponent * 10 + (token[i] - '0');
+  }
+  if (i != token.size()) return false;
+  const double zero = negative ? -0.0 : 0.0;
+  if (all_zero) {
+    out = zero;
+    return true;
+  }
+  // The decimal exponent of the first significant digit; below -400 lies under every double.
+  const long long first_digit = integer_digits > 0 ? integer_digits - 1 : -(fraction_zeros + 1);
+  if ((exponent_negative ? -exponent : exponent) + first_digit >= -400) return false;
+  out = zero;
+  return true;
+}
+
 // The message of a JSON syntax failure.
 std::string JsonFailureMessage(simdjson::error_code error) {
   switch (error) {
@@ -52,6 +100,27 @@ bool IsStructural(char c) {
     return table;
   }();
   return kTable[static_cast<unsigned char>(c)];
+}
+
+// The offset of the first raw control character inside a text of `text` (the size of `text` when
+// there is none), for a parser that refused one without saying where.
+std::size_t FirstControlInText(std::string_view text) {
+  bool in_text = false, escaped = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!in_text) {
+      in_text = c == '"';
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      return i;
+    } else if (escaped) {
+      escaped = false;
+    } else if (c == '\\') {
+      escaped = true;
+    } else if (c == '"') {
+      in_text = false;
+    }
+  }
+  return text.size();
 }
 
 // A file cut short is the most common damage: when `text` ends inside a text or before an object or
@@ -127,6 +196,8 @@ std::size_t JsonReader::OffsetOf(ondemand::value& value) {
 
 bool JsonReader::Open(std::string_view text) {
   text_ = simdjson::padded_string(text);
+  // A byte order mark is no part of the document: read as blanks, so offsets stay those of `text`.
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) std::memset(text_.data(), ' ', kByteOrderMark.size());
   std::string_view view(text_.data(), text_.size());
 
   std::size_t first = 0;
@@ -139,7 +210,8 @@ bool JsonReader::Open(std::string_view text) {
   if (view[first] != '{') return Fail(first, "a summary file is one JSON object, beginning with \"{\"");
 
   // When iterate fails no document was started, and it has no position to ask for.
-  if (auto error = parser_.iterate(text_).get(document_)) return Fail(text_.size(), JsonFailureMessage(error));
+  if (auto error = parser_.iterate(text_).get(document_))
+    return Fail(error == simdjson::UNESCAPED_CHARS ? FirstControlInText(view) : text_.size(), JsonFailureMessage(error));
   if (auto error = document_.get_value().get(root_)) return FailJson(error);
   return true;
 }
@@ -243,7 +315,10 @@ bool JsonReader::Real(ondemand::value value, std::string_view where, std::string
     out = missing_;
     return true;
   }
-  if (auto error = value.get_double().get(out)) return FailValue(value, offset, error, where, field, "a number");
+  if (auto error = value.get_double().get(out)) {
+    if (error == simdjson::NUMBER_ERROR && UnderflowsToZero(value.raw_json_token(), out)) return true;
+    return FailValue(value, offset, error, where, field, "a number");
+  }
   return true;
 }
 

@@ -37,9 +37,10 @@ class JsonReader {
   JsonReader(const JsonReader&) = delete;
   JsonReader& operator=(const JsonReader&) = delete;
 
-  // Starts on `text`, which must hold one JSON object. Fails for an empty text, one that ends
-  // before its last object, array or text is closed, invalid UTF-8, or a text that is not an
-  // object. `text` is copied.
+  // Starts on `text`, which must hold one JSON object (after a UTF-8 byte order mark, if any).
+  // Fails for an empty text, one that ends before its last object, array or text is closed,
+  // invalid UTF-8, a raw control character in a text (at that character), or a text that is not
+  // an object. `text` is copied.
   bool Open(std::string_view text);
   // The root object; valid after a successful Open.
   ondemand::value& Root() { return root_; }
@@ -67,7 +68,7 @@ class JsonReader {
   // An ID: a text of 1 to `width` code-page bytes that neither begins nor ends with a blank.
   bool Id(ondemand::value value, std::string_view where, std::string_view field, std::size_t width,
           std::string& out);
-  // A number, or null for the missing value.
+  // A number, or null for the missing value. A number too small for a double reads as 0.
   bool Real(ondemand::value value, std::string_view where, std::string_view field, double& out);
   // A whole number from `low` to `high`.
   bool Integer(ondemand::value value, std::string_view where, std::string_view field, long long low,

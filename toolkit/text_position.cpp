@@ -15,6 +15,9 @@ TextPosition PositionOf(std::string_view text, std::size_t offset) {
     ++position.line;
     line = static_cast<const char*>(feed) + 1;
   }
+  // A byte order mark at the start takes no column.
+  if (line == text.data() && offset >= kByteOrderMark.size() && text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    line += kByteOrderMark.size();
   for (; line < end; ++line)  // continuation bytes of a UTF-8 character do not count
     if ((static_cast<unsigned char>(*line) & 0xC0) != 0x80) ++position.column;
   return position;

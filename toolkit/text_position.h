@@ -12,7 +12,11 @@ struct TextPosition {
   std::size_t column = 1;  // from 1, counted in characters of UTF-8 text
 };
 
-// The position of byte `offset` of `text`; an offset past the end is taken as the end.
+// The UTF-8 byte order mark a text may begin with; it takes no column.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The position of byte `offset` of `text`; an offset past the end is taken as the end. A byte
+// order mark at the start takes no column.
 TextPosition PositionOf(std::string_view text, std::size_t offset);
 
 // "<file>:<line>:<column>: <message>".
