@@ -23,9 +23,10 @@ namespace {
 // Shows the reader's messages on standard error while the drawing is made.
 class MessagePrinter {
  public:
-  explicit MessagePrinter(std::ostream& errors) {
-    previous_ = com::SetMessageSink(
-        [&errors](std::string_view, std::string_view text, com::MessageIcon) { errors << "corvane: " << text << "\n"; });
+  MessagePrinter(std::ostream& errors, const PrivateFolder& folder) {
+    previous_ = com::SetMessageSink([&errors, &folder](std::string_view, std::string_view text, com::MessageIcon) {
+      errors << "corvane: " << folder.ForUser(std::string(text)) << "\n";
+    });
   }
   ~MessagePrinter() { com::SetMessageSink(previous_); }
 
@@ -91,12 +92,22 @@ int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors)
     errors << "corvane: " << problem << "\n";
     return kExitUsage;
   }
-  EnsureTemp();
+  PrivateFolder folder;
+  if (!folder.ok()) {
+    errors << "corvane: " << folder.problem() << "\n";
+    return kExitCannotOpen;
+  }
+  ComponentPaths paths;
+  if (std::string problem = PreparePaths(folder, options.run, options.units, options.properties, options.drawing, paths);
+      !problem.empty()) {
+    errors << "corvane: " << problem << "\n";
+    return kExitCannotOpen;
+  }
   DrawingInventory drawn;
   std::string inventory_problem;
   bool have_inventory = ReadDrawingInventory(options.drawing, drawn, inventory_problem);
 
-  MessagePrinter messages(errors);
+  MessagePrinter messages(errors, folder);
   com::Ref<IVQMapperReader> reader;
   if (std::string problem = CreateReader(reader); !problem.empty()) {
     errors << "corvane: " << problem << "\n";
@@ -105,11 +116,19 @@ int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors)
   SettingsKey settings("Draw");
   ImportContext context(reader.get());
   if (!options.run.empty()) {
-    std::string problem = settings.Write(options.units, options.properties);
-    OpenOutcome outcome = problem.empty() ? OpenRun(reader.get(), options.run, settings, problem) : OpenOutcome::CallFailed;
-    if (outcome == OpenOutcome::Refused) problem = "the run " + options.run + " could not be opened";
-    if (outcome != OpenOutcome::Opened) {
+    if (std::string problem = settings.Write(paths.units, paths.properties); !problem.empty()) {
       errors << "corvane: " << problem << "\n";
+      return kExitRegistration;
+    }
+    std::string problem;
+    OpenOutcome outcome = OpenRun(reader.get(), paths.run, settings, problem);
+    if (outcome == OpenOutcome::Refused) {
+      for (const std::string& reason : RefusalReasons(folder, paths.log, options.run)) errors << "corvane: " << reason << "\n";
+      folder.KeepLog();
+      return kExitCannotOpen;
+    }
+    if (outcome != OpenOutcome::Opened) {
+      errors << "corvane: " << folder.ForUser(problem) << "\n";
       return kExitCannotOpen;
     }
     ImportInventory(context);
@@ -118,7 +137,7 @@ int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors)
   if (!context.document().Find("blocks")) context.inventory().blocks = drawn.blocks;
   if (!context.document().Find("streams")) context.inventory().streams = drawn.streams;
 
-  ImportFlowsheets(context, options.drawing);
+  ImportFlowsheets(context, paths.drawing, options.drawing);
   if (!options.run.empty()) {
     VARIANT_BOOL closed = VARIANT_FALSE;
     context.Check(reader->CloseResultsFile(&closed), "CloseResultsFile");

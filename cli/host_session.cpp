@@ -1,8 +1,11 @@
 #include "cli/host_session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 
 #include "cli/import_context.h"
 #include "cli/installation.h"
@@ -10,14 +13,62 @@
 
 namespace corvane::cli {
 
-void EnsureTemp() {
-  if (!com::Environment("TEMP")) setenv("TEMP", std::filesystem::temp_directory_path().c_str(), 1);
+std::string PreparePaths(PrivateFolder& folder, const std::string& run, const std::string& units,
+                         const std::string& properties, const std::string& drawing, ComponentPaths& paths) {
+  paths.log = folder.SetTemp();
+  std::string problem;
+  paths.units = folder.ForSettingFile(units.empty() ? BundledUnitsFile().string() : units, "UNITS.CFG", problem);
+  if (paths.units.empty()) return problem;
+  paths.properties =
+      folder.ForSettingFile(properties.empty() ? BundledPropertiesFile().string() : properties, "PROPERTIES.CFG", problem);
+  if (paths.properties.empty()) return problem;
+  if (!run.empty() && (paths.run = folder.ForRun(run, problem)).empty()) return problem;
+  if (!drawing.empty() && (paths.drawing = folder.ForDrawing(drawing, problem)).empty()) return problem;
+  return {};
 }
 
-std::string Absolute(const std::string& path) {
-  std::error_code ignored;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return absolute.empty() ? path : absolute.string();
+namespace {
+
+// The lines of the log at `path`, read without following a link; empty when there is none.
+std::vector<std::string> LogLines(const std::string& path) {
+  std::vector<std::string> lines;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return lines;
+  struct stat info;
+  std::string text;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    char chunk[8192];
+    for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> RefusalReasons(const PrivateFolder& folder, const std::string& log, const std::string& user_run) {
+  std::vector<std::string> reasons;
+  std::vector<std::string> logged = LogLines(log);
+  if (!logged.empty()) {
+    reasons.push_back("the toolkit logged, in " + log + ":");
+    for (const std::string& line : logged) reasons.push_back("  " + folder.ForUser(line));
+    return reasons;
+  }
+  struct stat info;
+  if (::stat(user_run.c_str(), &info) != 0) {
+    reasons.push_back(user_run + ": " + std::strerror(errno));
+  } else if (S_ISDIR(info.st_mode)) {
+    reasons.push_back(user_run + " is a folder");
+  } else if (!S_ISREG(info.st_mode)) {
+    reasons.push_back(user_run + " is not a file");
+  } else if (::access(user_run.c_str(), R_OK) != 0) {
+    reasons.push_back(user_run + ": " + std::strerror(errno));
+  }
+  return reasons;
 }
 
 SettingsKey::SettingsKey(const std::string& purpose)
@@ -26,10 +77,7 @@ SettingsKey::SettingsKey(const std::string& purpose)
 SettingsKey::~SettingsKey() { (void)com::registry::DeleteTree(path_); }
 
 std::string SettingsKey::Write(const std::string& units, const std::string& properties) const {
-  std::string units_file = units.empty() ? BundledUnitsFile().string() : Absolute(units);
-  std::string properties_file = properties.empty() ? BundledPropertiesFile().string() : Absolute(properties);
-  if (!com::registry::SetValue(path_, "UNITS", units_file) ||
-      !com::registry::SetValue(path_, "PROPERTIES", properties_file))
+  if (!com::registry::SetValue(path_, "UNITS", units) || !com::registry::SetValue(path_, "PROPERTIES", properties))
     return "cannot write the settings into the registration store " + com::registry::StorePath();
   return {};
 }

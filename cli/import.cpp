@@ -6,6 +6,7 @@
 #include "cli/import_context.h"
 #include "cli/installation.h"
 #include "cli/output_target.h"
+#include "cli/private_folder.h"
 #include "cli/sections.h"
 #include "com/com.h"
 #include "reader/corvane_reader.h"
@@ -17,8 +18,9 @@ namespace {
 // Prints each message and keeps it for the document, while the import runs.
 class MessageRecorder {
  public:
-  explicit MessageRecorder(std::ostream& errors) : messages_(Json::MakeArray()) {
-    previous_ = com::SetMessageSink([this, &errors](std::string_view, std::string_view text, com::MessageIcon icon) {
+  MessageRecorder(std::ostream& errors, const PrivateFolder& folder) : messages_(Json::MakeArray()) {
+    previous_ = com::SetMessageSink([this, &errors, &folder](std::string_view, std::string_view shown, com::MessageIcon icon) {
+      std::string text = folder.ForUser(std::string(shown));
       errors << "corvane: " << text << "\n";
       Json message = Json::MakeObject();
       message.Set("text", text);
@@ -76,23 +78,36 @@ int RunImport(const ImportOptions& options, std::ostream& errors) {
     errors << "corvane: " << problem << "\n";
     return kExitUsage;
   }
-  EnsureTemp();
+  PrivateFolder folder;
+  if (!folder.ok()) {
+    errors << "corvane: " << folder.problem() << "\n";
+    return kExitCannotOpen;
+  }
+  ComponentPaths paths;
+  if (std::string problem = PreparePaths(folder, options.run, options.units, options.properties, options.drawing, paths);
+      !problem.empty()) {
+    errors << "corvane: " << problem << "\n";
+    return kExitCannotOpen;
+  }
   SettingsKey settings("Import");
-  if (std::string problem = settings.Write(options.units, options.properties); !problem.empty()) {
+  if (std::string problem = settings.Write(paths.units, paths.properties); !problem.empty()) {
     errors << "corvane: " << problem << "\n";
     return kExitRegistration;
   }
-  MessageRecorder messages(errors);
+  MessageRecorder messages(errors, folder);
   com::Ref<IVQMapperReader> reader;
   if (std::string problem = CreateReader(reader); !problem.empty()) {
     errors << "corvane: " << problem << "\n";
     return kExitRegistration;
   }
   std::string problem;
-  switch (OpenRun(reader.get(), options.run, settings, problem)) {
+  switch (OpenRun(reader.get(), paths.run, settings, problem)) {
     case OpenOutcome::Opened: break;
-    case OpenOutcome::Refused: return kExitCannotOpen;
-    case OpenOutcome::CallFailed: errors << "corvane: " << problem << "\n"; return kExitCannotOpen;
+    case OpenOutcome::Refused:
+      for (const std::string& reason : RefusalReasons(folder, paths.log, options.run)) errors << "corvane: " << reason << "\n";
+      folder.KeepLog();
+      return kExitCannotOpen;
+    case OpenOutcome::CallFailed: errors << "corvane: " << folder.ForUser(problem) << "\n"; return kExitCannotOpen;
   }
 
   ImportContext context(reader.get());
@@ -103,7 +118,7 @@ int RunImport(const ImportOptions& options, std::ostream& errors) {
   ImportBlockResults(context);
   ImportConnectivity(context);
   ImportSheetConnections(context);
-  if (!options.drawing.empty()) ImportFlowsheets(context, options.drawing);
+  if (!options.drawing.empty()) ImportFlowsheets(context, paths.drawing, options.drawing);
   VARIANT_BOOL closed = VARIANT_FALSE;
   context.Check(reader->CloseResultsFile(&closed), "CloseResultsFile");
   reader.reset();

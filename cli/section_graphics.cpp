@@ -127,16 +127,16 @@ Json Flowsheet(ImportContext& context, const std::string& name, const ItemsByFlo
 
 }  // namespace
 
-void ImportFlowsheets(ImportContext& context, const std::string& drawing) {
+void ImportFlowsheets(ImportContext& context, const std::string& drawing, const std::string& shown) {
   IVQMapperReader* reader = context.reader();
   com::Bstr file = Text(drawing);
   BSTR file_ref = file.get();
   SHORT status = 0;
-  if (context.Check(reader->OpenGraphicsFile(&file_ref, &status), "OpenGraphicsFile", drawing) != CallOutcome::Answered)
+  if (context.Check(reader->OpenGraphicsFile(&file_ref, &status), "OpenGraphicsFile", shown) != CallOutcome::Answered)
     return;
   if (status != 0) {
     com::SetErrorDescription("corvane", "the drawing could not be loaded: status " + std::to_string(status));
-    context.Check(E_FAIL, "OpenGraphicsFile", drawing);
+    context.Check(E_FAIL, "OpenGraphicsFile", shown);
     return;
   }
   com::Ref<IFlowsheetIDList> list;

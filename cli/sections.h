@@ -29,7 +29,8 @@ void ImportConnectivity(ImportContext& context);
 void ImportSheetConnections(ImportContext& context);
 
 // "flowsheets" of the drawing file: every block and stream against every flowsheet.
-void ImportFlowsheets(ImportContext& context, const std::string& drawing);
+// `drawing` is the path the component is given, `shown` the user's (in "errors").
+void ImportFlowsheets(ImportContext& context, const std::string& drawing, const std::string& shown);
 
 // The flowsheet an item lies in: "Main" for a top-level ID, else the ID up to its last ".".
 std::string OwnFlowsheet(const std::string& id);

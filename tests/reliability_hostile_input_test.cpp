@@ -30,11 +30,6 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
-}
-
 std::string Repeat(const std::string& part, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += part;
@@ -211,9 +206,9 @@ TEST_F(HostileInputTest, SettingFilesMissingOrUnusableAreRefused) {
     std::string name, option, path, message;
   };
   std::vector<Case> cases = {
-      {"units missing", "--units", missing.string(), "corvane: Cannot find file " + Upper(missing.string())},
-      {"properties missing", "--properties", missing.string(), "corvane: Cannot find file " + Upper(missing.string())},
-      {"units a folder", "--units", folder.string(), "corvane: Cannot find file " + Upper(folder.string())},
+      {"units missing", "--units", missing.string(), "corvane: Cannot find file " + missing.string() + "\n"},
+      {"properties missing", "--properties", missing.string(), "corvane: Cannot find file " + missing.string() + "\n"},
+      {"units a folder", "--units", folder.string(), "corvane: Cannot find file " + folder.string() + "\n"},
       {"properties not settings", "--properties", garbage.string(), FailedToRetrieve(run)},
       {"units not settings", "--units", garbage.string(), FailedToRetrieve(run)},
   };
@@ -228,27 +223,29 @@ TEST_F(HostileInputTest, SettingFilesMissingOrUnusableAreRefused) {
   }
 }
 
-TEST_F(HostileInputTest, ARunPathOf256CharactersIsReadAndOneOf257IsRefused) {
+// The component takes a run path of at most 256 characters; corvane hands it a longer one through
+// a name it can take, so every length imports alike.
+TEST_F(HostileInputTest, ARunPathOfAnyLengthIsImported) {
   const fs::path base = env_.Folder() / "p";
-  for (std::size_t length : {std::size_t{256}, std::size_t{257}}) {
+  std::string reference;
+  for (std::size_t length : {std::size_t{256}, std::size_t{257}, std::size_t{600}}) {
     SCOPED_TRACE(length);
     // base / <filler> / plant.sum.json, the filler sized to make the whole path `length` long.
     const std::size_t fixed = base.string().size() + 1 + 1 + std::string("plant.sum.json").size();
     ASSERT_LT(fixed, length);
-    const fs::path run = base / std::string(length - fixed, 'd') / "plant.sum.json";
+    std::string filler(length - fixed, 'd');
+    for (std::size_t at = 200; at < filler.size(); at += 200) filler[at] = '/';  // names of at most 255 bytes
+    const fs::path run = base / filler / "plant.sum.json";
     ASSERT_EQ(run.string().size(), length);
     fs::create_directories(run.parent_path());
     fs::copy_file(SourceDir() / "samples" / "plant.sum.json", run, fs::copy_options::overwrite_existing);
-    if (length == 256) {
-      const fs::path out = out_folder_ / "long.json";
-      ProgramResult result = Corvane({"import", run.string(), "-o", out.string()});
-      EXPECT_EQ(result.exit_status, 0) << result.err;
-      EXPECT_EQ(OutputEntries(), std::vector<std::string>{"long.json"});
-      fs::remove(out);
-    } else {
-      ExpectRefused({"import", run.string()},
-                    "corvane: File name " + run.string() + " is longer than maximum length of 256 characters");
-    }
+    const fs::path out = out_folder_ / "long.json";
+    ProgramResult result = Corvane({"import", run.string(), "-o", out.string()});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(OutputEntries(), std::vector<std::string>{"long.json"});
+    if (reference.empty()) reference = ReadFile(out);
+    EXPECT_EQ(ReadFile(out), reference);
+    fs::remove(out);
   }
 }
 

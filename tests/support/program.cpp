@@ -52,6 +52,7 @@ ProgramResult RunProgram(const std::string& name, const std::vector<std::string>
     for (const auto& [name, value] : environment) {
       if (value.empty()) unsetenv(name.c_str()); else setenv(name.c_str(), value.c_str(), 1);
     }
+    for (const std::string& name : setup.empty_variables) setenv(name.c_str(), "", 1);
     if (setup.file_size_limit >= 0) {
       struct rlimit limit;
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(setup.file_size_limit);

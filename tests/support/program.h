@@ -22,6 +22,7 @@ struct ProgramSetup {
   std::string out_file;            // standard output opened on this path (created, emptied), not captured
   bool out_to_closed_pipe = false; // standard output a pipe whose reading end is already closed
   long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, or -1 for none
+  std::vector<std::string> empty_variables;  // set, but to the empty text
   // Called in the parent once the child runs, with its process id (to signal it); the result is
   // collected after it returns.
   std::function<void(int pid)> while_running;
