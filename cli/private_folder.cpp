@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "com/ascii.h"
 #include "com/codepage.h"
 #include "com/system.h"
 
@@ -26,12 +27,6 @@ constexpr std::size_t kLongestBase = 200;
 constexpr const char* kLogName = "SFT.LOG";
 
 std::string Why(int error) { return std::strerror(error); }
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 std::string Absolute(const std::string& path) {
   std::error_code ignored;
@@ -49,7 +44,7 @@ bool NamesItselfInUpperCase(const std::string& path) {
     std::size_t end = path.find('/', start);
     if (end == std::string::npos) end = path.size();
     const std::string name = path.substr(start, end - start);
-    const std::string upper = UpperAscii(name);
+    const std::string upper = com::UpperAscii(name);
     const std::string next = folder == "/" ? "/" + name : folder + "/" + name;
     if (upper != name) {
       struct stat info;
@@ -57,7 +52,7 @@ bool NamesItselfInUpperCase(const std::string& path) {
       DIR* dir = ::opendir(folder.c_str());
       if (!dir) return false;
       int matches = 0;
-      while (dirent* entry = ::readdir(dir)) matches += UpperAscii(entry->d_name) == upper;
+      while (dirent* entry = ::readdir(dir)) matches += com::UpperAscii(entry->d_name) == upper;
       ::closedir(dir);
       if (matches != 1) return false;
     }
@@ -226,7 +221,7 @@ std::string PrivateFolder::ForUser(std::string text) const {
   std::vector<std::pair<std::string, std::string>> names;
   for (const auto& [given, user] : names_) {
     names.emplace_back(given, user);
-    if (UpperAscii(given) != given) names.emplace_back(UpperAscii(given), user);
+    if (com::UpperAscii(given) != given) names.emplace_back(com::UpperAscii(given), user);
   }
   // Longer names first, so that no name is replaced inside a longer one.
   std::stable_sort(names.begin(), names.end(),
