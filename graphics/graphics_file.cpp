@@ -7,6 +7,7 @@
 #include "reader/corvane_reader.h"
 #include "reader/guard.h"
 #include "reader/host_objects.h"
+#include "reader/process_holder.h"
 
 namespace corvane {
 
@@ -34,6 +35,15 @@ HRESULT CorvaneReader::OpenGraphicsFile(BSTR* strFileName, SHORT* result) {
   *result = kOpenRefused;
   return Guard([&] {
     if (GraphicsOpen) return;
+    // The library holds one drawing for the whole process: while another reader holds it, this
+    // reader loads none (20, as for a drawing already open), so neither answers from the other's.
+    if (!DrawingHolder().Take(this)) return;
+    struct GiveBackUnlessOpen {
+      const CorvaneReader* reader;
+      ~GiveBackUnlessOpen() {
+        if (!reader->GraphicsOpen) DrawingHolder().Release(reader);
+      }
+    } give_back{this};
     try {
       std::string file_name = com::ToCodePage(ReadText(strFileName));
       bgr_int layout = kRecordLayout;
@@ -59,6 +69,7 @@ void CorvaneReader::CloseGraphics() {
   if (!GraphicsOpen) return;
   outside::Graphics().BGRFreeData();
   GraphicsOpen = VARIANT_FALSE;
+  DrawingHolder().Release(this);
 }
 
 HRESULT CorvaneReader::FlowsheetIDs(IFlowsheetIDList** result) {

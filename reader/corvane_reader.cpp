@@ -3,6 +3,7 @@
 
 #include "reader/guard.h"
 #include "reader/host_objects.h"
+#include "reader/process_holder.h"
 
 namespace corvane {
 
@@ -43,6 +44,9 @@ CorvaneReader::~CorvaneReader() {
   CloseGraphicsFile(&graphics_status);
   VARIANT_BOOL closed = VARIANT_FALSE;
   CloseResultsFile(&closed);
+  // A reader let go holds nothing, even when a library call failed while closing.
+  DrawingHolder().Release(this);
+  ResultsFileHolder().Release(this);
 }
 
 std::span<const com::Member> CorvaneReader::Members() const { return kMembers; }

@@ -7,6 +7,7 @@
 #include "reader/guard.h"
 #include "reader/host_objects.h"
 #include "reader/messages.h"
+#include "reader/process_holder.h"
 #include "reader/text.h"
 #include "outside/toolkit.h"
 
@@ -71,6 +72,20 @@ bool CorvaneReader::OpenResults(const std::string& FileName, const std::string& 
   CheckHost(settings->put_RegistryPath(registry_path.get()), "SettingsReader.RegistryPath");
 
   if (ResultsOpen) CloseResults();
+
+  // The toolkit holds one run for the whole process: while another reader holds it, this reader
+  // opens none, so that neither answers with the other's run. Held from here on while
+  // ResultsOpen is true; given back on every way out that leaves it false.
+  if (!ResultsFileHolder().Take(this)) {
+    ShowError("Cannot open results file " + FileName + ": another reader in this process has a results file open");
+    return false;
+  }
+  struct GiveBackUnlessOpen {
+    const CorvaneReader* reader;
+    ~GiveBackUnlessOpen() {
+      if (!reader->ResultsOpen) ResultsFileHolder().Release(reader);
+    }
+  } give_back{this};
 
   if (com::Utf16FromUtf8(FileName).size() > kMaxFileNameLength) {
     ShowError("File name " + FileName + " is longer than maximum length of 256 characters");
@@ -207,6 +222,7 @@ bool CorvaneReader::CloseResults() {
     toolkit.TKCLFL(&log_unit, &log_status);
     if (results_status != 0 || log_status != 0) closed = false;
     ResultsOpen = VARIANT_FALSE;
+    ResultsFileHolder().Release(this);
   }
   return closed;
 }
