@@ -1,156 +1,121 @@
 // The blocks of a summary file: IDs, model types, connections, generic results, and the model
-// sections, each read by its own reader.
-#include "toolkit/read_parts.h"
+// parts, each read with its own table; the entry lists every part shares.
+#include <algorithm>
+
+#include "toolkit/read_tables.h"
 
 namespace corvane::toolkit::detail {
 
 namespace {
 
-bool ReadConnections(ReadState& state, ondemand::value value, const std::string& where, std::string_view field,
-                     bool inlet, std::vector<Connection>& out) {
+constexpr Field<Connection> kConnectionFields[] = {
+    Id<&Connection::stream>("stream", kStreamIdWidth).Required().Offset(),
+    Text<&Connection::port>("port"),
+    Integer<&Connection::port_number>("port_number"),
+    Integer<&Connection::port_position>("port_position"),
+};
+constexpr std::size_t kConnectedStreamRow = RowOf(kConnectionFields, "stream");
+constexpr RecordTable<Connection> kConnections{kConnectionFields};
+
+// Each connection of the block being read, with where its stream was named, for the checks made
+// once the streams are known.
+template <bool Inlet>
+bool NoteConnections(ReadState& state, const Place&, Block&, const FieldSites::Noted& items) {
+  for (std::size_t i = 0; i < items.items.size(); ++i)
+    state.connections.push_back({state.summary.blocks.size(), Inlet, i, items.items[i].At(kConnectedStreamRow)});
+  return true;
+}
+
+// The components of a generic result: one ID, or a list of them (one per component field).
+bool ReadResultComponents(ReadState& state, const Field<TypedEntry>& f, std::size_t row, ondemand::value value,
+                          Place& place, TypedEntry& entry, FieldSites& sites) {
   JsonReader& json = state.json;
-  return json.Array(value, where, field, [&](ondemand::value item, std::size_t position) {
-    Connection connection;
-    std::string item_where = where + ", " + std::string(inlet ? "inlet " : "outlet ") + std::to_string(position);
-    std::size_t offset = 0, stream_offset = 0;
-    bool ok = json.Object(item, item_where, offset, [&](std::string_view key, ondemand::value v) {
-      bool read = true;
-      if (key == "stream") {
-        stream_offset = json.OffsetOf(v);
-        read = json.Id(v, item_where, key, kStreamIdWidth, connection.stream);
-      } else if (key == "port") read = json.Text(v, item_where, key, connection.port);
-      else if (key == "port_number") read = json.Integer(v, item_where, key, INT32_MIN, INT32_MAX, connection.port_number);
-      else if (key == "port_position")
-        read = json.Integer(v, item_where, key, INT32_MIN, INT32_MAX, connection.port_position);
-      else return FieldOutcome::kUnknown;
-      return read ? FieldOutcome::kRead : FieldOutcome::kFailed;
-    });
-    if (!ok) return false;
-    if (connection.stream.empty()) return json.Missing(offset, item_where, "stream");
-    state.connections.push_back({state.summary.blocks.size(), inlet, out.size(), stream_offset});
-    out.push_back(std::move(connection));
+  ondemand::json_type type;
+  const std::size_t at = sites.At(row);
+  if (value.type().get(type) == simdjson::SUCCESS && type == ondemand::json_type::array) {
+    std::vector<std::size_t> offsets;
+    if (!json.Ids(value, place.where, f.key, kComponentIdWidth, entry.components, &offsets)) return false;
+    for (std::size_t i = 0; i < entry.components.size(); ++i) state.NeedComponent(entry.components[i], offsets[i]);
     return true;
-  });
+  }
+  std::string component;
+  if (!json.Text(value, place.where, f.key, component)) return false;
+  if (!component.empty()) {
+    state.NeedComponent(component, at);
+    entry.components.push_back(std::move(component));
+  }
+  return true;
+}
+
+constexpr Field<TypedEntry> kTypedEntryFields[] = {
+    Text<&TypedEntry::name>("name").Required(),
+    Integer<&TypedEntry::integer>("integer"),
+    Real<&TypedEntry::real>("real").KeptWhenAbsent(),
+    Text<&TypedEntry::text>("text"),
+    Text<&TypedEntry::quantity>("quantity"),
+    Text<&TypedEntry::units>("units"),
+};
+// The generic results of a block also name their components.
+constexpr auto kBlockResultFields = Append(kTypedEntryFields, Custom<TypedEntry>("component", &ReadResultComponents));
+constexpr std::size_t kIntegerSlot = RowOf(kTypedEntryFields, "integer");
+constexpr std::size_t kRealSlot = RowOf(kTypedEntryFields, "real");
+constexpr std::size_t kTextSlot = RowOf(kTypedEntryFields, "text");
+
+// An entry holds exactly one value; its type is the slot that holds it.
+bool CheckTypedEntry(ReadState& state, const Place& place, TypedEntry& entry, const FieldSites& sites) {
+  const int slots = sites.Given(kIntegerSlot) + sites.Given(kRealSlot) + sites.Given(kTextSlot);
+  if (slots != 1)
+    return state.json.Fail(sites.object, Within(place.where) +
+                                             "an entry holds exactly one of \"integer\", \"real\" and \"text\"");
+  entry.type = sites.Given(kIntegerSlot) ? ValueType::kInteger
+               : sites.Given(kRealSlot)  ? ValueType::kReal
+                                         : ValueType::kText;
+  return true;
+}
+
+constexpr Field<RealEntry> kRealEntryFields[] = {
+    Text<&RealEntry::name>("name").Required(),
+    Real<&RealEntry::value>("value"),
+    Text<&RealEntry::quantity>("quantity"),
+    Text<&RealEntry::units>("units"),
+};
+
+// The most components an entry of the generic results names; where the block's ID was given.
+bool CheckBlock(ReadState& state, const Place&, Block& block, const FieldSites& sites);
+
+}  // namespace
+
+constexpr RecordTable<TypedEntry> kTypedEntries{kTypedEntryFields, &CheckTypedEntry};
+constexpr RecordTable<TypedEntry> kBlockResults{kBlockResultFields, &CheckTypedEntry};
+constexpr RecordTable<RealEntry> kRealEntries{kRealEntryFields};
+
+namespace {
+
+constexpr Field<Block> kBlockFields[] = {
+    Id<&Block::id>("id", kBlockIdWidth).Names("block ").Required().Offset(),
+    Text<&Block::type>("type").NotEmpty().Required(),
+    List<&Block::inlets, kConnections>("inlets", "inlet").Then(&NoteConnections<true>),
+    List<&Block::outlets, kConnections>("outlets", "outlet").Then(&NoteConnections<false>),
+    Entries<&Block::results, kBlockResults>("results", "results entry"),
+    Part<&Block::column, kColumnModel>("column", "its column data").OwnersItems(),
+    List<&Block::curves, kCurves>("curves", "curve").Then(&CheckCurves),
+    Part<&Block::compressor, kCompressor>("compressor", "its compressor data").OwnersItems(),
+    Part<&Block::pipe, kPipe>("pipe", "its pipe data").OwnersItems(),
+    Part<&Block::exchanger, kExchanger>("exchanger", "its exchanger data").OwnersItems(),
+    List<&Block::equilibrium, kEquilibrium>("equilibrium", "equilibrium entry")
+        .Unique(kEquilibriumComponentRow, "the component "),
+};
+constexpr std::size_t kBlockIdRow = RowOf(kBlockFields, "id");
+
+bool CheckBlock(ReadState& state, const Place&, Block& block, const FieldSites& sites) {
+  for (const TypedEntry& entry : block.results)
+    block.result_component_fields = std::max(block.result_component_fields, entry.components.size());
+  state.block_offsets.push_back(sites.At(kBlockIdRow));
+  return true;
 }
 
 }  // namespace
 
-bool ReadTypedEntries(ReadState& state, ondemand::value value, std::string_view where, std::string_view field,
-                      bool with_components, std::vector<TypedEntry>& out) {
-  JsonReader& json = state.json;
-  std::string list_where = std::string(where) + ", " + std::string(field);
-  return json.Array(value, where, field, [&](ondemand::value item, std::size_t position) {
-    TypedEntry entry;
-    std::string item_where = list_where + " entry " + std::to_string(position);
-    std::size_t offset = 0;
-    int slots = 0;
-    bool ok = json.Object(item, item_where, offset, [&](std::string_view key, ondemand::value v) {
-      bool read = true;
-      if (key == "name") read = json.Text(v, item_where, key, entry.name);
-      else if (key == "integer") {
-        read = json.Integer(v, item_where, key, INT32_MIN, INT32_MAX, entry.integer);
-        entry.type = ValueType::kInteger;
-        ++slots;
-      } else if (key == "real") {
-        read = json.Real(v, item_where, key, entry.real);
-        entry.type = ValueType::kReal;
-        ++slots;
-      } else if (key == "text") {
-        read = json.Text(v, item_where, key, entry.text);
-        entry.type = ValueType::kText;
-        ++slots;
-      } else if (key == "quantity") read = json.Text(v, item_where, key, entry.quantity);
-      else if (key == "units") read = json.Text(v, item_where, key, entry.units);
-      else if (key == "component" && with_components) {
-        ondemand::json_type type;
-        std::size_t at = json.OffsetOf(v);
-        if (v.type().get(type) == simdjson::SUCCESS && type == ondemand::json_type::array) {
-          std::vector<std::size_t> offsets;
-          read = json.Ids(v, item_where, key, kComponentIdWidth, entry.components, &offsets);
-          for (std::size_t i = 0; read && i < entry.components.size(); ++i)
-            state.NeedComponent(entry.components[i], offsets[i]);
-        } else {
-          std::string component;
-          read = json.Text(v, item_where, key, component);
-          if (read && !component.empty()) {
-            state.NeedComponent(component, at);
-            entry.components.push_back(std::move(component));
-          }
-        }
-      } else return FieldOutcome::kUnknown;
-      return read ? FieldOutcome::kRead : FieldOutcome::kFailed;
-    });
-    if (!ok) return false;
-    if (entry.name.empty()) return json.Missing(offset, item_where, "name");
-    if (slots != 1)
-      return json.Fail(offset, Within(item_where) + "an entry holds exactly one of \"integer\", \"real\" and \"text\"");
-    out.push_back(std::move(entry));
-    return true;
-  });
-}
-
-bool ReadRealEntries(ReadState& state, ondemand::value value, std::string_view where, std::string_view field,
-                     std::vector<RealEntry>& out) {
-  JsonReader& json = state.json;
-  std::string list_where = std::string(where) + ", " + std::string(field);
-  return json.Array(value, where, field, [&](ondemand::value item, std::size_t position) {
-    RealEntry entry;
-    entry.value = json.missing();
-    std::string item_where = list_where + " entry " + std::to_string(position);
-    std::size_t offset = 0;
-    bool ok = json.Object(item, item_where, offset, [&](std::string_view key, ondemand::value v) {
-      bool read = true;
-      if (key == "name") read = json.Text(v, item_where, key, entry.name);
-      else if (key == "value") read = json.Real(v, item_where, key, entry.value);
-      else if (key == "quantity") read = json.Text(v, item_where, key, entry.quantity);
-      else if (key == "units") read = json.Text(v, item_where, key, entry.units);
-      else return FieldOutcome::kUnknown;
-      return read ? FieldOutcome::kRead : FieldOutcome::kFailed;
-    });
-    if (!ok) return false;
-    if (entry.name.empty()) return json.Missing(offset, item_where, "name");
-    out.push_back(std::move(entry));
-    return true;
-  });
-}
-
-bool ReadBlocks(ReadState& state, ondemand::value value) {
-  JsonReader& json = state.json;
-  return json.Array(value, "", "blocks", [&](ondemand::value item, std::size_t position) {
-    Block block;
-    std::string where = "block " + std::to_string(position);
-    std::size_t offset = 0, id_offset = 0;
-    bool ok = json.Object(item, where, offset, [&](std::string_view key, ondemand::value field) {
-      bool read = true;
-      if (key == "id") {
-        id_offset = json.OffsetOf(field);
-        read = json.Id(field, where, key, kBlockIdWidth, block.id);
-        if (read) where = "block " + Named(block.id);
-      } else if (key == "type") {
-        std::size_t at = json.OffsetOf(field);
-        read = json.Text(field, where, key, block.type);
-        if (read && block.type.empty()) read = json.Fail(at, Within(where) + "\"type\" must not be empty");
-      } else if (key == "inlets") read = ReadConnections(state, field, where, key, true, block.inlets);
-      else if (key == "outlets") read = ReadConnections(state, field, where, key, false, block.outlets);
-      else if (key == "results") read = ReadTypedEntries(state, field, where, key, true, block.results);
-      else if (key == "column") read = ReadColumnModel(state, field, where, block.column.emplace());
-      else if (key == "curves") read = ReadCurves(state, field, where, block);
-      else if (key == "compressor") read = ReadCompressor(state, field, where, block.compressor.emplace());
-      else if (key == "pipe") read = ReadPipe(state, field, where, block.pipe.emplace());
-      else if (key == "exchanger") read = ReadExchanger(state, field, where, block.exchanger.emplace());
-      else if (key == "equilibrium") read = ReadEquilibrium(state, field, where, block.equilibrium.emplace());
-      else return FieldOutcome::kUnknown;
-      return read ? FieldOutcome::kRead : FieldOutcome::kFailed;
-    });
-    if (!ok) return false;
-    if (block.id.empty()) return json.Missing(offset, where, "id");
-    if (block.type.empty()) return json.Missing(offset, where, "type");
-    for (const TypedEntry& entry : block.results)
-      block.result_component_fields = std::max(block.result_component_fields, entry.components.size());
-    state.summary.blocks.push_back(std::move(block));
-    state.block_offsets.push_back(id_offset);
-    return true;
-  });
-}
+constexpr RecordTable<Block> kBlocks{kBlockFields, &CheckBlock};
 
 }  // namespace corvane::toolkit::detail

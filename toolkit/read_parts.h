@@ -1,5 +1,6 @@
-// The pieces of ReadSummary: one reader per part of the format, and the cross-checks made once the
-// whole file is read. Internal to the toolkit.
+// The state ReadSummary keeps while it reads the file's records (toolkit/record_reader.h, with the
+// tables of toolkit/read_tables.h), and the cross-checks made once the whole file is read. Internal
+// to the toolkit.
 #pragma once
 
 #include <string>
@@ -54,26 +55,6 @@ struct ReadState {
 
 // A name in messages: the code-page text in UTF-8 and in double quotes.
 std::string Named(std::string_view code_page_text);
-
-bool ReadRun(ReadState& state, ondemand::value value);
-bool ReadComponents(ReadState& state, ondemand::value value);
-bool ReadExtraComponents(ReadState& state, ondemand::value value);
-bool ReadComponentPropertyUnits(ReadState& state, ondemand::value value);
-bool ReadStreams(ReadState& state, ondemand::value value);
-bool ReadBlocks(ReadState& state, ondemand::value value);
-
-// Block parts.
-bool ReadTypedEntries(ReadState& state, ondemand::value value, std::string_view where, std::string_view field,
-                      bool with_components, std::vector<TypedEntry>& out);
-bool ReadRealEntries(ReadState& state, ondemand::value value, std::string_view where, std::string_view field,
-                     std::vector<RealEntry>& out);
-bool ReadColumnModel(ReadState& state, ondemand::value value, std::string_view where, ColumnModel& out);
-bool ReadCurves(ReadState& state, ondemand::value value, std::string_view where, Block& block);
-bool ReadCompressor(ReadState& state, ondemand::value value, std::string_view where, Compressor& out);
-bool ReadPipe(ReadState& state, ondemand::value value, std::string_view where, Pipe& out);
-bool ReadExchanger(ReadState& state, ondemand::value value, std::string_view where, Exchanger& out);
-bool ReadEquilibrium(ReadState& state, ondemand::value value, std::string_view where,
-                     std::vector<EquilibriumEntry>& out);
 
 // After the whole file is read: builds the indexes, checks IDs and references, derives the data
 // the format leaves to the toolkit.

@@ -1,113 +1,60 @@
 // The streams of a summary file: their IDs and types, base values and property-set values.
-#include "toolkit/read_parts.h"
+#include "toolkit/read_tables.h"
 
 namespace corvane::toolkit::detail {
 
 namespace {
 
-bool IsStreamType(std::string_view type) { return type == "MATERIAL" || type == "HEAT" || type == "WORK"; }
+constexpr Field<BaseValue> kBaseValueFields[] = {
+    Text<&BaseValue::property>("property").Required(),
+    Text<&BaseValue::substream>("substream"),
+    Text<&BaseValue::component>("component").Component(),
+    Text<&BaseValue::qualifier>("qualifier"),
+    Real<&BaseValue::value>("value"),
+    Text<&BaseValue::quantity>("quantity"),
+    Text<&BaseValue::units>("units"),
+};
+constexpr RecordTable<BaseValue> kBaseValues{kBaseValueFields};
 
-bool ReadBaseValue(ReadState& state, ondemand::value value, const std::string& where, BaseValue& out) {
-  JsonReader& json = state.json;
-  out.value = json.missing();
-  std::size_t offset = 0, component_offset = 0;
-  bool ok = json.Object(value, where, offset, [&](std::string_view key, ondemand::value field) {
-    bool read = true;
-    if (key == "property") read = json.Text(field, where, key, out.property);
-    else if (key == "substream") read = json.Text(field, where, key, out.substream);
-    else if (key == "component") {
-      component_offset = json.OffsetOf(field);
-      read = json.Text(field, where, key, out.component);
-    } else if (key == "qualifier") read = json.Text(field, where, key, out.qualifier);
-    else if (key == "value") read = json.Real(field, where, key, out.value);
-    else if (key == "quantity") read = json.Text(field, where, key, out.quantity);
-    else if (key == "units") read = json.Text(field, where, key, out.units);
-    else return FieldOutcome::kUnknown;
-    return read ? FieldOutcome::kRead : FieldOutcome::kFailed;
-  });
-  if (!ok) return false;
-  if (out.property.empty()) return json.Missing(offset, where, "property");
-  state.NeedComponent(out.component, component_offset);
+constexpr Field<PropertyValue> kPropertyValueFields[] = {
+    Text<&PropertyValue::property>("property").Required(),
+    Text<&PropertyValue::set>("set").Offset(),
+    Text<&PropertyValue::substream>("substream"),
+    Text<&PropertyValue::phase>("phase"),
+    Text<&PropertyValue::component>("component").Component(),
+    Text<&PropertyValue::qualifier1>("qualifier1"),
+    Text<&PropertyValue::qualifier2>("qualifier2"),
+    Real<&PropertyValue::value>("value"),
+    Text<&PropertyValue::quantity>("quantity"),
+    Text<&PropertyValue::units>("units"),
+};
+constexpr std::size_t kSetRow = RowOf(kPropertyValueFields, "set");
+
+// A property value that names a property set must name one that lists its property.
+bool NeedPropertySet(ReadState& state, const Place&, PropertyValue& value, const FieldSites& sites) {
+  if (!value.set.empty())
+    state.references.push_back({Reference::Kind::kPropertySet, value.set, value.property, sites.At(kSetRow)});
   return true;
 }
+constexpr RecordTable<PropertyValue> kPropertyValues{kPropertyValueFields, &NeedPropertySet};
 
-bool ReadPropertyValue(ReadState& state, ondemand::value value, const std::string& where, PropertyValue& out) {
-  JsonReader& json = state.json;
-  out.value = json.missing();
-  std::size_t offset = 0, component_offset = 0, set_offset = 0;
-  bool ok = json.Object(value, where, offset, [&](std::string_view key, ondemand::value field) {
-    bool read = true;
-    if (key == "property") read = json.Text(field, where, key, out.property);
-    else if (key == "set") {
-      set_offset = json.OffsetOf(field);
-      read = json.Text(field, where, key, out.set);
-    } else if (key == "substream") read = json.Text(field, where, key, out.substream);
-    else if (key == "phase") read = json.Text(field, where, key, out.phase);
-    else if (key == "component") {
-      component_offset = json.OffsetOf(field);
-      read = json.Text(field, where, key, out.component);
-    } else if (key == "qualifier1") read = json.Text(field, where, key, out.qualifier1);
-    else if (key == "qualifier2") read = json.Text(field, where, key, out.qualifier2);
-    else if (key == "value") read = json.Real(field, where, key, out.value);
-    else if (key == "quantity") read = json.Text(field, where, key, out.quantity);
-    else if (key == "units") read = json.Text(field, where, key, out.units);
-    else return FieldOutcome::kUnknown;
-    return read ? FieldOutcome::kRead : FieldOutcome::kFailed;
-  });
-  if (!ok) return false;
-  if (out.property.empty()) return json.Missing(offset, where, "property");
-  state.NeedComponent(out.component, component_offset);
-  if (!out.set.empty())
-    state.references.push_back({Reference::Kind::kPropertySet, out.set, out.property, set_offset});
+constexpr std::string_view kStreamTypes[] = {"MATERIAL", "HEAT", "WORK"};
+
+constexpr Field<Stream> kStreamFields[] = {
+    Id<&Stream::id>("id", kStreamIdWidth).Names("stream ").Required().Offset(),
+    Text<&Stream::type>("type").OneOf(kStreamTypes).Required(),
+    List<&Stream::values, kBaseValues>("values", "a base value").Unnumbered(),
+    List<&Stream::property_values, kPropertyValues>("property_values", "a property value").Unnumbered(),
+};
+constexpr std::size_t kStreamIdRow = RowOf(kStreamFields, "id");
+
+bool NoteStreamId(ReadState& state, const Place&, Stream&, const FieldSites& sites) {
+  state.stream_offsets.push_back(sites.At(kStreamIdRow));
   return true;
 }
 
 }  // namespace
 
-bool ReadStreams(ReadState& state, ondemand::value value) {
-  JsonReader& json = state.json;
-  return json.Array(value, "", "streams", [&](ondemand::value item, std::size_t position) {
-    Stream stream;
-    std::string where = "stream " + std::to_string(position);
-    std::size_t offset = 0, id_offset = 0;
-    bool ok = json.Object(item, where, offset, [&](std::string_view key, ondemand::value field) {
-      bool read = true;
-      if (key == "id") {
-        id_offset = json.OffsetOf(field);
-        read = json.Id(field, where, key, kStreamIdWidth, stream.id);
-        if (read) where = "stream " + Named(stream.id);
-      } else if (key == "type") {
-        std::size_t at = json.OffsetOf(field);
-        read = json.Text(field, where, key, stream.type);
-        if (read && !IsStreamType(stream.type))
-          read = json.Fail(at, Within(where) + "\"type\" must be \"MATERIAL\", \"HEAT\" or \"WORK\", found " +
-                                   Named(stream.type));
-      } else if (key == "values") {
-        read = json.Array(field, where, key, [&](ondemand::value entry, std::size_t) {
-          BaseValue base;
-          if (!ReadBaseValue(state, entry, where + ", a base value", base)) return false;
-          stream.values.push_back(std::move(base));
-          return true;
-        });
-      } else if (key == "property_values") {
-        read = json.Array(field, where, key, [&](ondemand::value entry, std::size_t) {
-          PropertyValue property;
-          if (!ReadPropertyValue(state, entry, where + ", a property value", property)) return false;
-          stream.property_values.push_back(std::move(property));
-          return true;
-        });
-      } else {
-        return FieldOutcome::kUnknown;
-      }
-      return read ? FieldOutcome::kRead : FieldOutcome::kFailed;
-    });
-    if (!ok) return false;
-    if (stream.id.empty()) return json.Missing(offset, where, "id");
-    if (stream.type.empty()) return json.Missing(offset, where, "type");
-    state.summary.streams.push_back(std::move(stream));
-    state.stream_offsets.push_back(id_offset);
-    return true;
-  });
-}
+constexpr RecordTable<Stream> kStreams{kStreamFields, &NoteStreamId};
 
 }  // namespace corvane::toolkit::detail

@@ -2,7 +2,7 @@
 #include "toolkit/read_summary.h"
 
 #include "com/codepage.h"
-#include "toolkit/read_parts.h"
+#include "toolkit/read_tables.h"
 
 namespace corvane::toolkit {
 
@@ -11,129 +11,116 @@ namespace detail {
 namespace {
 constexpr std::string_view kFormatName = "corvane-summary";
 constexpr int kFormatVersion = 1;
-}  // namespace
 
-std::string Named(std::string_view code_page_text) { return Quoted(com::FromCodePage(code_page_text)); }
-
-bool ReadRun(ReadState& state, ondemand::value value) {
+// The run's date and time: six numbers, each in its range.
+bool ReadDateTime(ReadState& state, const Field<RunInfo>& f, std::size_t row, ondemand::value value, Place& place,
+                  RunInfo& run, FieldSites& sites) {
   JsonReader& json = state.json;
-  RunInfo& run = state.summary.run;
-  std::size_t offset = 0;
-  return json.Object(value, "the run", offset, [&](std::string_view key, ondemand::value field) {
-    bool ok = true;
-    if (key == "program") ok = json.Text(field, "the run", key, run.program);
-    else if (key == "name") ok = json.Text(field, "the run", key, run.name);
-    else if (key == "date") ok = json.Text(field, "the run", key, run.date);
-    else if (key == "input_file") ok = json.Text(field, "the run", key, run.input_file);
-    else if (key == "title") ok = json.Text(field, "the run", key, run.title);
-    else if (key == "version") ok = json.Integer(field, "the run", key, 0, INT32_MAX, run.version);
-    else if (key == "date_time") {
-      std::size_t at = json.OffsetOf(field);
-      std::vector<int> parts;
-      static const long long kLow[6] = {0, 1, 1, 0, 0, 0};
-      static const long long kHigh[6] = {9999, 12, 31, 23, 59, 59};
-      static const char* const kNames[6] = {"year", "month", "day", "hour", "minute", "second"};
-      ok = json.Array(field, "the run", key, [&](ondemand::value element, std::size_t position) {
-        if (position > 6) return json.Fail(json.OffsetOf(element), "in the run: \"date_time\" holds six numbers");
-        int part = 0;
-        if (!json.Integer(element, "the run", std::string("date_time ") + kNames[position - 1],
-                          kLow[position - 1], kHigh[position - 1], part))
-          return false;
-        parts.push_back(part);
-        return true;
-      });
-      if (ok && parts.size() != 6) ok = json.Fail(at, "in the run: \"date_time\" holds six numbers");
-      if (ok) std::copy(parts.begin(), parts.end(), run.date_time.begin());
-    } else {
-      return FieldOutcome::kUnknown;
-    }
-    return ok ? FieldOutcome::kRead : FieldOutcome::kFailed;
+  static const long long kLow[6] = {0, 1, 1, 0, 0, 0};
+  static const long long kHigh[6] = {9999, 12, 31, 23, 59, 59};
+  static const char* const kNames[6] = {"year", "month", "day", "hour", "minute", "second"};
+  const std::string six = Within(place.where) + Quoted(f.key) + " holds six numbers";
+  std::vector<int> parts;
+  bool ok = json.Array(value, place.where, f.key, [&](ondemand::value element, std::size_t position) {
+    if (position > 6) return json.Fail(json.OffsetOf(element), six);
+    int part = 0;
+    if (!json.Integer(element, place.where, std::string(f.key) + " " + kNames[position - 1], kLow[position - 1],
+                      kHigh[position - 1], part))
+      return false;
+    parts.push_back(part);
+    return true;
   });
+  if (ok && parts.size() != 6) ok = json.Fail(sites.At(row), six);
+  if (ok) std::copy(parts.begin(), parts.end(), run.date_time.begin());
+  return ok;
 }
 
-bool ReadComponents(ReadState& state, ondemand::value value) {
+constexpr Field<RunInfo> kRunFields[] = {
+    Text<&RunInfo::program>("program"),
+    Text<&RunInfo::name>("name"),
+    Text<&RunInfo::date>("date"),
+    Text<&RunInfo::input_file>("input_file"),
+    Text<&RunInfo::title>("title"),
+    Integer<&RunInfo::version>("version", 0, INT32_MAX),
+    Custom<RunInfo>("date_time", &ReadDateTime),
+};
+constexpr RecordTable<RunInfo> kRun{kRunFields};
+
+// A keyword of the pure-component properties, in the code page: 1 to 8 bytes.
+bool IsKeyword(const std::string& keyword) { return !keyword.empty() && keyword.size() <= kKeywordWidth; }
+
+// The pure-component properties of the component being read, by keyword: each value is filed at
+// the component's position of its property.
+bool ReadComponentProperties(ReadState& state, const Field<Component>&, std::size_t, ondemand::value value,
+                             Place& place, Component&, FieldSites&) {
   JsonReader& json = state.json;
   Summary& summary = state.summary;
-  return json.Array(value, "", "components", [&](ondemand::value item, std::size_t position) {
-    Component component;
-    std::string where = "component " + std::to_string(position);
-    std::size_t offset = 0, id_offset = 0;
-    bool has_id = false;
-    std::vector<std::pair<std::string, double>> properties;
-    bool ok = json.Object(item, where, offset, [&](std::string_view key, ondemand::value field) {
-      bool read = true;
-      if (key == "id") {
-        id_offset = json.OffsetOf(field);
-        read = json.Id(field, where, key, kComponentIdWidth, component.id);
-        if (read) {
-          has_id = true;
-          where = "component " + Named(component.id);
-        }
-      } else if (key == "alias") {
-        read = json.Text(field, where, key, component.alias);
-      } else if (key == "cas_number") {
-        read = json.Text(field, where, key, component.cas_number);
-      } else if (key == "properties") {
-        std::size_t properties_offset = 0;
-        read = json.Object(field, where + ", its properties", properties_offset,
-                           [&](std::string_view keyword, ondemand::value number) {
-                             std::string name = com::ToCodePage(keyword);
-                             if (name.empty() || name.size() > kKeywordWidth) {
-                               json.Fail(json.OffsetOf(number), "in " + where + ": the property keyword " +
-                                                                    Quoted(keyword) + " must have 1 to " +
-                                                                    std::to_string(kKeywordWidth) + " characters");
-                               return FieldOutcome::kFailed;
-                             }
-                             double real = 0;
-                             if (!json.Real(number, where, keyword, real)) return FieldOutcome::kFailed;
-                             properties.emplace_back(std::move(name), real);
-                             return FieldOutcome::kRead;
-                           });
-      } else {
-        return FieldOutcome::kUnknown;
-      }
-      return read ? FieldOutcome::kRead : FieldOutcome::kFailed;
-    });
-    if (!ok) return false;
-    if (!has_id) return json.Missing(offset, where, "id");
-    const std::size_t index = summary.components.size();
-    for (auto& [keyword, real] : properties) {
-      ComponentProperty& property = summary.component_properties[keyword];
-      property.values.resize(index, json.missing());
-      property.values.push_back(real);
-    }
-    summary.components.push_back(std::move(component));
-    state.component_offsets.push_back(id_offset);
-    return true;
-  });
+  const std::size_t index = summary.components.size();
+  std::size_t offset = 0;
+  return json.Object(value, place.where + ", its properties", offset,
+                     [&](std::string_view keyword, ondemand::value number) {
+                       std::string name = com::ToCodePage(keyword);
+                       if (!IsKeyword(name)) {
+                         json.Fail(json.OffsetOf(number), "in " + place.where + ": the property keyword " +
+                                                              Quoted(keyword) + " must have 1 to " +
+                                                              std::to_string(kKeywordWidth) + " characters");
+                         return FieldOutcome::kFailed;
+                       }
+                       double real = 0;
+                       if (!json.Real(number, place.where, keyword, real)) return FieldOutcome::kFailed;
+                       ComponentProperty& property = summary.component_properties[name];
+                       property.values.resize(index, json.missing());
+                       property.values.push_back(real);
+                       return FieldOutcome::kRead;
+                     });
 }
 
-bool ReadExtraComponents(ReadState& state, ondemand::value value) {
-  JsonReader& json = state.json;
-  return json.Array(value, "", "extra_components", [&](ondemand::value item, std::size_t position) {
-    std::string where = "extra component " + std::to_string(position);
-    std::string id;
-    std::size_t offset = 0, id_offset = 0;
-    bool ok = json.Object(item, where, offset, [&](std::string_view key, ondemand::value field) {
-      if (key != "id") return FieldOutcome::kUnknown;
-      id_offset = json.OffsetOf(field);
-      return json.Id(field, where, key, kComponentIdWidth, id) ? FieldOutcome::kRead : FieldOutcome::kFailed;
-    });
-    if (!ok) return false;
-    if (id.empty()) return json.Missing(offset, where, "id");
-    state.summary.extra_components.push_back(std::move(id));
-    state.extra_offsets.push_back(id_offset);
-    return true;
-  });
+constexpr Field<Component> kComponentFields[] = {
+    Id<&Component::id>("id", kComponentIdWidth).Names("component ").Required().Offset(),
+    Text<&Component::alias>("alias"),
+    Text<&Component::cas_number>("cas_number"),
+    Custom<Component>("properties", &ReadComponentProperties),
+};
+constexpr std::size_t kComponentIdRow = RowOf(kComponentFields, "id");
+
+bool NoteComponentId(ReadState& state, const Place&, Component&, const FieldSites& sites) {
+  state.component_offsets.push_back(sites.At(kComponentIdRow));
+  return true;
+}
+constexpr RecordTable<Component> kComponents{kComponentFields, &NoteComponentId};
+
+struct ExtraComponent {
+  std::string id;
+};
+constexpr Field<ExtraComponent> kExtraComponentFields[] = {
+    Id<&ExtraComponent::id>("id", kComponentIdWidth).Required().Offset(),
+};
+
+bool NoteExtraComponentId(ReadState& state, const Place&, ExtraComponent&, const FieldSites& sites) {
+  state.extra_offsets.push_back(sites.At(0));
+  return true;
+}
+constexpr RecordTable<ExtraComponent> kExtraComponents{kExtraComponentFields, &NoteExtraComponentId};
+
+bool ReadExtraComponents(ReadState& state, const Field<Summary>& f, std::size_t, ondemand::value value,
+                         Place& place, Summary& summary, FieldSites&) {
+  std::vector<ExtraComponent> extras;
+  if (!ReadList(state, value, place, f.key, "extra component", true, ListWhere::kRecord, kExtraComponents, extras,
+                nullptr))
+    return false;
+  for (ExtraComponent& extra : extras) summary.extra_components.push_back(std::move(extra.id));
+  return true;
 }
 
-bool ReadComponentPropertyUnits(ReadState& state, ondemand::value value) {
+// The units of the pure-component properties, by keyword.
+bool ReadComponentPropertyUnits(ReadState& state, const Field<Summary>&, std::size_t, ondemand::value value,
+                                Place&, Summary& summary, FieldSites&) {
   JsonReader& json = state.json;
   std::size_t offset = 0;
   return json.Object(value, "the component property units", offset,
                      [&](std::string_view keyword, ondemand::value field) {
                        std::string name = com::ToCodePage(keyword);
-                       if (name.empty() || name.size() > kKeywordWidth) {
+                       if (!IsKeyword(name)) {
                          json.Fail(json.OffsetOf(field), "in the component property units: the keyword " +
                                                              Quoted(keyword) + " must have 1 to " +
                                                              std::to_string(kKeywordWidth) + " characters");
@@ -142,10 +129,46 @@ bool ReadComponentPropertyUnits(ReadState& state, ondemand::value value) {
                        std::string units;
                        if (!json.Text(field, "the component property units", keyword, units))
                          return FieldOutcome::kFailed;
-                       state.summary.component_properties[name].units = std::move(units);
+                       summary.component_properties[name].units = std::move(units);
                        return FieldOutcome::kRead;
                      });
 }
+
+// The name of the format: the file says what it is.
+bool ReadFormat(ReadState& state, const Field<Summary>& f, std::size_t row, ondemand::value value, Place& place,
+                Summary&, FieldSites& sites) {
+  std::string name;
+  if (!state.json.Utf8Text(value, place.where, f.key, name)) return false;
+  if (name != kFormatName)
+    return state.json.Fail(sites.At(row),
+                           "\"format\" must be \"" + std::string(kFormatName) + "\": this is no summary file");
+  return true;
+}
+
+// The version is read and not kept: there is only one.
+bool ReadVersion(ReadState& state, const Field<Summary>& f, std::size_t, ondemand::value value, Place& place, Summary&,
+                 FieldSites&) {
+  int version = 0;
+  return state.json.Integer(value, place.where, f.key, kFormatVersion, kFormatVersion, version);
+}
+
+constexpr Field<Summary> kSummaryFields[] = {
+    Custom<Summary>("format", &ReadFormat),
+    Custom<Summary>("version", &ReadVersion),
+    Part<&Summary::run, kRun>("run", "the run"),
+    List<&Summary::components, kComponents>("components", "component"),
+    Custom<Summary>("extra_components", &ReadExtraComponents),
+    Custom<Summary>("component_property_units", &ReadComponentPropertyUnits),
+    List<&Summary::streams, kStreams>("streams", "stream"),
+    List<&Summary::blocks, kBlocks>("blocks", "block"),
+};
+constexpr std::size_t kFormatRow = RowOf(kSummaryFields, "format");
+constexpr std::size_t kVersionRow = RowOf(kSummaryFields, "version");
+constexpr RecordTable<Summary> kSummary{kSummaryFields};
+
+}  // namespace
+
+std::string Named(std::string_view code_page_text) { return Quoted(com::FromCodePage(code_page_text)); }
 
 }  // namespace detail
 
@@ -154,44 +177,12 @@ bool ReadSummary(std::string_view text, double missing, const PropertySettings& 
   out = Summary();
   JsonReader json(missing);
   detail::ReadState state{json, property_sets, out, {}, {}, {}, {}, {}, {}, {}};
-  bool ok = json.Open(text);
-  std::size_t offset = 0;
-  bool has_format = false, has_version = false;
-  if (ok) {
-    ok = json.Object(json.Root(), "", offset, [&](std::string_view key, ondemand::value field) {
-      bool read = true;
-      if (key == "format") {
-        std::size_t at = json.OffsetOf(field);
-        std::string name;
-        read = json.Utf8Text(field, "", key, name);
-        if (read && name != detail::kFormatName)
-          read = json.Fail(at, "\"format\" must be \"" + std::string(detail::kFormatName) + "\": this is no summary file");
-        has_format = read;
-      } else if (key == "version") {
-        int version = 0;
-        read = json.Integer(field, "", key, detail::kFormatVersion, detail::kFormatVersion, version);
-        has_version = read;
-      } else if (key == "run") {
-        read = detail::ReadRun(state, field);
-      } else if (key == "components") {
-        read = detail::ReadComponents(state, field);
-      } else if (key == "extra_components") {
-        read = detail::ReadExtraComponents(state, field);
-      } else if (key == "component_property_units") {
-        read = detail::ReadComponentPropertyUnits(state, field);
-      } else if (key == "streams") {
-        read = detail::ReadStreams(state, field);
-      } else if (key == "blocks") {
-        read = detail::ReadBlocks(state, field);
-      } else {
-        return FieldOutcome::kUnknown;
-      }
-      return read ? FieldOutcome::kRead : FieldOutcome::kFailed;
-    });
-  }
+  detail::Place root;
+  detail::FieldSites sites;
+  bool ok = json.Open(text) && detail::ReadRecord(state, json.Root(), root, detail::kSummary, out, sites);
   if (ok) ok = json.ExpectEnd();
-  if (ok && !has_format) ok = json.Missing(offset, "", "format");
-  if (ok && !has_version) ok = json.Missing(offset, "", "version");
+  if (ok && !sites.Given(detail::kFormatRow)) ok = json.Missing(sites.object, "", "format");
+  if (ok && !sites.Given(detail::kVersionRow)) ok = json.Missing(sites.object, "", "version");
   if (ok) ok = detail::LinkSummary(state);
   if (!ok) {
     failure = json.failure();
