@@ -50,6 +50,17 @@ std::string NumberedKey(std::string_view Text, long long number);
 // A BSTR copy of `utf8` for the whole call; raises std::bad_alloc when it cannot be made.
 com::Bstr HeldCopy(std::string_view utf8);
 
+// ---- Two-dimensional lists ----
+
+// The most cells a list laid out by two counts is sized for (the generic list's component fields,
+// a component profile's table): 32 MiB of 8-byte cells. Each count alone passes the 16-bit check,
+// but their product would reach a billion cells.
+inline constexpr long long kMaxTableCells = 4LL * 1024 * 1024;
+
+// `cells` when a list of that many cells may be allocated; raises CounterOverflow "Overflow:
+// <what> count <cells> exceeds 4194304" above kMaxTableCells, before anything is allocated.
+long long CheckTableCells(long long cells, std::string_view what);
+
 // ---- The two common list layouts ----
 
 // The arrays of a list of typed entries (name, type code, integer, text and real slots, the text
@@ -108,13 +119,10 @@ void AddValueList(LateBoundSet& ResultSet, std::string_view Prefix, LONG Count, 
 // upper-cased name, STREAMFRAC and empty values skipped, NPSH-REQ and NPSH-AVAIL divided by
 // standard gravity, and the variables of the "USER" and "USER2" models numbered in runs of the
 // same key. Raises CounterOverflow for N above 32767 and for a component field array beyond
-// kMaxComponentFields, IndexOutOfRange when TKBRES leaves more entries than were sized, and the
+// kMaxTableCells, IndexOutOfRange when TKBRES leaves more entries than were sized, and the
 // failures of the toolkit binding and of Add.
 void AddGenericResults(LateBoundSet& ResultSet, BlockIDBuffer& BlockID, LONG N, LONG M, std::string_view BlockType,
                        DOUBLE MissingThreshold);
 
-// The most component fields the generic list's component array is sized for: (N + 10) x M above
-// it is refused before anything is allocated.
-inline constexpr long long kMaxComponentFields = 4LL * 1024 * 1024;
 
 }  // namespace corvane

@@ -23,16 +23,6 @@ bool IsUserVariable(std::string_view key) { return key == "VAR_VAL" || key == "V
 // The suction heads: their numbers are divided by standard gravity before they are added.
 bool IsSuctionHead(std::string_view key) { return key == "NPSH-REQ" || key == "NPSH-AVAIL"; }
 
-// The component field array: (entries) x M fields, refused beyond kMaxComponentFields before it
-// is allocated.
-long long ComponentFieldCount(long long entries, LONG fields_per_entry) {
-  const long long fields = entries * fields_per_entry;
-  if (fields > kMaxComponentFields)
-    Fail(FailureKind::CounterOverflow, "Overflow: TKBRES component field count " + std::to_string(fields) +
-                                           " exceeds " + std::to_string(kMaxComponentFields));
-  return fields;
-}
-
 }  // namespace
 
 void AddGenericResults(LateBoundSet& ResultSet, BlockIDBuffer& BlockID, LONG N, LONG M, std::string_view BlockType,
@@ -43,7 +33,7 @@ void AddGenericResults(LateBoundSet& ResultSet, BlockIDBuffer& BlockID, LONG N, 
   LONG fields_per_entry = M < 1 ? 1 : M;
   TypedEntries<TK_RESULT_TEXT_WIDTH> entries(list.entries());
   RecordArray<TK_COMPONENT_WIDTH> components =
-      BlankRecords<TK_COMPONENT_WIDTH>(ComponentFieldCount(list.entries(), fields_per_entry));
+      BlankRecords<TK_COMPONENT_WIDTH>(CheckTableCells(list.entries() * fields_per_entry, "TKBRES component field"));
   LONG count = N;
   list.Fill([&] {
     outside::Toolkit().TKBRES(BlockID.data(), TK_ID_WIDTH, &count, &fields_per_entry, FirstByte(entries.Names),

@@ -36,6 +36,11 @@ namespace corvane::outside {
   X(TKNRES, "TKNRES")               \
   X(TKBRES, "TKBRES")               \
   X(TKNCOL, "TKNCOL")               \
+  X(TKPROF, "TKPROF")               \
+  X(TKPROP, "TKPROP")               \
+  X(TKPRO1, "TKPRO1")               \
+  X(TKPRO2, "TKPRO2")               \
+  X(TKPRFR, "TKPRFR")               \
   X(TKCPRP, "TKCPRP")               \
   X(TKCASN, "TKCASN")
 

@@ -8,10 +8,10 @@ namespace corvane::testing {
 namespace {
 
 TEST(ToolkitExportsTest, ExactlyTheRoutines) {
-  const std::set<std::string> routines = {"TKOPEN", "TKCLFL", "TKINI2", "TKCLOS", "TKINFO", "TKTITL", "TKCOMP",
-                                          "TKSIDS", "TKBIDS", "TKCIDS", "TKALIS", "TKCNTN", "TKCNCT", "TKPORT",
-                                          "TKSINF", "TKNSPR", "TKSTRM", "TKSPRP", "TKNRES", "TKBRES", "TKNCOL",
-                                          "TKCPRP", "TKCASN"};
+  const std::set<std::string> routines = {
+      "TKOPEN", "TKCLFL", "TKINI2", "TKCLOS", "TKINFO", "TKTITL", "TKCOMP", "TKSIDS", "TKBIDS", "TKCIDS",
+      "TKALIS", "TKCNTN", "TKCNCT", "TKPORT", "TKSINF", "TKNSPR", "TKSTRM", "TKSPRP", "TKNRES", "TKBRES",
+      "TKNCOL", "TKPROF", "TKPROP", "TKPRO1", "TKPRO2", "TKPRFR", "TKCPRP", "TKCASN"};
   EXPECT_EQ(ExportedSymbols(LibraryDir() / "sumaccess.so"), routines);
 }
 

@@ -194,8 +194,52 @@ TK_API void TKBRES(char* block, tk_width block_width, tk_int* entry_count, tk_in
 
 /* --- Columns ------------------------------------------------------------------------------------ */
 
+/* Record widths of the column routines. */
+#define TK_PROFILE_NAME_WIDTH 12 /* a stage profile's property */
+#define TK_BASIS_WIDTH 12        /* the basis of a profile's values */
+#define TK_PATH_RECORD_WIDTH 16  /* a record of TKPRFR's path and list */
+
 /* The number of columns of a block (name 256); 0 for a block without column data. No status. */
 TK_API void TKNCOL(char* block, tk_width block_width, tk_int* column_count);
+
+/* For column `column` (from 1) of a block: its numbers of stages, of profile components and of
+ * profiles. Zero counts for a column the block does not have. No status. */
+TK_API void TKPROF(char* block, tk_width block_width, tk_int* column, tk_int* stage_count, tk_int* component_count,
+                   tk_int* profile_count);
+
+/* The profiles of a column, in list order: type code 1 (one real per stage) or 2 (one real per
+ * component and stage), and property name (12). In-out count; a column the block does not have
+ * gives TK_UNKNOWN_ITEM and a count of 0. */
+TK_API void TKPROP(char* block, tk_width block_width, tk_int* column, tk_int* profile_count, tk_int* type_codes,
+                   char* properties, tk_width properties_width, tk_int* status);
+
+/* The type 1 profile named by `property` (12; rewritten with the profile's own): the values of
+ * stages 1 to the stage count, its basis (12) and units (16). In-out stage count. A column the
+ * block does not have, or a property it has no type 1 profile of, gives TK_UNKNOWN_ITEM and
+ * writes nothing else. */
+TK_API void TKPRO1(char* block, tk_width block_width, char* property, tk_width property_width, tk_int* column,
+                   tk_int* stage_count, double* values, char* basis, tk_width basis_width, char* units,
+                   tk_width units_width, tk_int* status);
+
+/* The type 2 profile named by `property` (12; rewritten): the column's component IDs (8) and the
+ * table of values, component k on stage i at position (i - 1) x C + k, C being the component
+ * count passed in; its basis (12) and units (16). Both counts in-out. A column the block does not
+ * have, or a property it has no type 2 profile of, gives TK_UNKNOWN_ITEM and writes nothing else. */
+TK_API void TKPRO2(char* block, tk_width block_width, char* property, tk_width property_width, tk_int* column,
+                   tk_int* component_count, char* components, tk_width components_width, tk_int* stage_count,
+                   double* table, char* basis, tk_width basis_width, char* units, tk_width units_width,
+                   tk_int* status);
+
+/* Converts the stage count values of a profile of the block in place, from the units `units` (16)
+ * to the units that the units set of TKINI2 gives for the quantity `basis` (12), and rewrites
+ * `units` with them; a missing value stays missing. The path is `path_count` (4) records of 16:
+ * "BLOCK", the block's type, its ID cut to 16 and the word of the profile group; the list of
+ * `list_count` (1) records is accepted and not used. A path that does not name the block gives
+ * TK_BAD_ARGUMENT, a conversion the setting files do not define TK_UNKNOWN_ITEM; the values and
+ * units are then left as they were. */
+TK_API void TKPRFR(char* block, tk_width block_width, char* path, tk_width path_width, tk_int* path_count,
+                   char* list, tk_width list_width, tk_int* list_count, tk_int* stage_count, double* values,
+                   char* basis, tk_width basis_width, char* units, tk_width units_width, tk_int* status);
 
 /* --- Component properties --------------------------------------------------------------------- */
 

@@ -1,4 +1,5 @@
-// The keys the block procedures compose from fixed words, names and positions.
+// The keys the block procedures compose from fixed words, names and positions, and the checks and
+// copies of texts they share.
 #include <charconv>
 #include <new>
 
@@ -40,6 +41,16 @@ std::string StageKey(std::string_view Prefix, long long stage, std::string_view 
 }
 
 std::string NumberedKey(std::string_view Text, long long number) { return Numbered(Text, number, ""); }
+
+long long CheckTableCells(long long cells, std::string_view what) {
+  if (cells > kMaxTableCells) {
+    std::string message = "Overflow: ";
+    message += what;
+    message += " count " + std::to_string(cells) + " exceeds " + std::to_string(kMaxTableCells);
+    Fail(FailureKind::CounterOverflow, std::move(message));
+  }
+  return cells;
+}
 
 com::Bstr HeldCopy(std::string_view utf8) {
   com::Bstr copy(utf8);
