@@ -1,5 +1,6 @@
 // Loading and freeing a backup file's drawing in the graphics library, and its flowsheet list.
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,9 +46,11 @@ HRESULT CorvaneReader::OpenGraphicsFile(BSTR* strFileName, SHORT* result) {
       }
     } give_back{this};
     try {
-      std::string file_name = com::ToCodePage(ReadText(strFileName));
+      // A name holding a zero character names no file: the library cannot be called with it.
+      std::optional<std::string> file_name = outside::ZeroTerminated(ReadText(strFileName));
+      if (!file_name) return;
       bgr_int layout = kRecordLayout;
-      SHORT status = outside::Graphics().BGRGetData(file_name.c_str(), &layout);
+      SHORT status = outside::Graphics().BGRGetData(file_name->c_str(), &layout);
       GraphicsOpen = status == 0 ? VARIANT_TRUE : VARIANT_FALSE;
       *result = status;
     } catch (const RunTimeFailure&) {

@@ -1,5 +1,6 @@
 // The drawing of one block or one stream on one flowsheet, in the host's units.
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,8 +61,8 @@ HRESULT CorvaneReader::BlockGraphic(BSTR* BlockID, BSTR* BlockType, BSTR* sFlows
     outside::GraphicsBinding& graphics = outside::Graphics();
     BGRBlockRecord record;
     std::memset(&record, 0, sizeof record);
-    std::string id_bytes = com::ToCodePage(id);
-    if (graphics.BGRGetBlockGraphic(id_bytes.c_str(), &record) != 0) return;
+    std::optional<std::string> id_bytes = outside::ZeroTerminated(id);
+    if (!id_bytes || graphics.BGRGetBlockGraphic(id_bytes->c_str(), &record) != 0) return;
 
     std::string icon = IconName(graphics, ReadText(BlockType), FieldText(record.icon_name));
     FLOAT angle = 0;
@@ -101,8 +102,8 @@ HRESULT CorvaneReader::StreamGraphic(BSTR* strStreamID, BSTR* sFlowsheetName, IS
     outside::GraphicsBinding& graphics = outside::Graphics();
     BGRStreamRecord record;
     std::memset(&record, 0, sizeof record);
-    std::string id_bytes = com::ToCodePage(id);
-    if (graphics.BGRGetStreamGraphic(id_bytes.c_str(), &record) != 0) return;
+    std::optional<std::string> id_bytes = outside::ZeroTerminated(id);
+    if (!id_bytes || graphics.BGRGetStreamGraphic(id_bytes->c_str(), &record) != 0) return;
 
     auto info = CreateHostObject<IStreamGraphicInfo>(host::CLSID_StreamGraphicInfo, "StreamGraphicInfo");
     com::Bstr id_text(id);

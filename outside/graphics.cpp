@@ -1,5 +1,7 @@
 #include "outside/graphics.h"
 
+#include "com/codepage.h"
+
 namespace corvane::outside {
 
 void GraphicsBinding::UseTable(const GraphicsTable& table) {
@@ -10,6 +12,11 @@ void GraphicsBinding::UseTable(const GraphicsTable& table) {
 #undef CORVANE_TABLE_LOOKUP
     return nullptr;
   });
+}
+
+std::optional<std::string> ZeroTerminated(std::string_view utf8) {
+  if (utf8.find('\0') != std::string_view::npos) return std::nullopt;
+  return com::ToCodePage(utf8);
 }
 
 GraphicsBinding& Graphics() {

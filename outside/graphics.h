@@ -8,6 +8,10 @@
 // UseTable: a routine left null there is missing.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "bkpread/bkpread.h"
 #include "outside/binding.h"
 
@@ -55,5 +59,10 @@ class GraphicsBinding {
 
 // The process's graphics binding.
 GraphicsBinding& Graphics();
+
+// The code-page bytes of `utf8` for a routine that takes a zero-terminated text; none when `utf8`
+// holds a zero character, which the library would take for the end of a shorter text: such an ID
+// or file name names nothing the library knows, and is not handed over.
+std::optional<std::string> ZeroTerminated(std::string_view utf8);
 
 }  // namespace corvane::outside

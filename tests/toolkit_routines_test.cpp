@@ -379,6 +379,20 @@ TEST_F(ToolkitRoutines, IdsAreFoundInFieldsOfAnyWidthPaddedWithBlanksOrZeros) {
   std::string other_case = Padded("mix", 256);
   TKCNTN(other_case.data(), 256, &inlets, &outlets, &status);
   EXPECT_EQ(status, TK_UNKNOWN_BLOCK);
+  // A field is its whole width: a zero before the padding is part of the ID, which names no block.
+  for (std::string embedded : {Padded(std::string("MIX\0XYZ", 7), 16), std::string("MIX\0XYZ", 7) + std::string(9, '\0'),
+                               Padded(std::string("\0MIX", 4), 16)}) {
+    SCOPED_TRACE(embedded.substr(0, 8));
+    status = -1;
+    TKCNTN(embedded.data(), 16, &inlets, &outlets, &status);
+    EXPECT_EQ(status, TK_UNKNOWN_BLOCK);
+  }
+  std::string zero_then_blanks = std::string("MIX\0", 4) + std::string(12, ' ');
+  TKCNTN(zero_then_blanks.data(), 16, &inlets, &outlets, &status);
+  EXPECT_EQ(status, TK_UNKNOWN_BLOCK) << "a zero before blank padding is part of the ID";
+  std::string blanks_then_zeros = std::string("MIX   ") + std::string(10, '\0');
+  TKCNTN(blanks_then_zeros.data(), 16, &inlets, &outlets, &status);
+  EXPECT_EQ(status, TK_OK) << "blanks before zero padding are padding too";
 }
 
 TEST(ToolkitThreshold, NullValuesAreServedAsTheThresholdGivenToTKINI2) {

@@ -59,6 +59,8 @@ extern "C" TK_API void TKOPEN(tk_int* unit, char* path, tk_width path_width, cha
       return (void)Fail(status, TK_BAD_ARGUMENT, name, unit_text + ": the record length must be above 0");
     const std::string given = com::FromCodePage(FieldText(path, path_width));
     if (given.empty()) return (void)Fail(status, TK_BAD_ARGUMENT, name, unit_text + ": no path given");
+    if (given.find('\0') != std::string::npos)
+      return (void)Fail(status, TK_FILE_NOT_FOUND, name, unit_text + ": a path holding a zero character names no file");
 
     ResolvedPath resolved = ResolvePath(given);
     if (!resolved.ambiguous.empty())

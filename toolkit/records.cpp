@@ -6,13 +6,15 @@ namespace corvane::toolkit {
 
 std::string_view FieldText(const char* field, tk_width width) {
   if (!field || width <= 0) return {};
-  std::size_t size = static_cast<std::size_t>(width);
-  const void* zero = std::memchr(field, '\0', size);
-  if (zero) size = static_cast<std::size_t>(static_cast<const char*>(zero) - field);
-  std::string_view text(field, size);
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(' ');
+  std::string_view text(field, static_cast<std::size_t>(width));
+  // Padded with zero bytes (a C text copied into the field, blanks perhaps before them) or with
+  // blanks: a zero byte before blank padding is part of the text.
+  std::size_t end = text.size();
+  if (text.back() == '\0') end = text.find_last_not_of('\0') + 1;  // npos + 1 is 0
+  text = text.substr(0, end);
+  const std::size_t last = text.find_last_not_of(' ');
+  if (last == std::string_view::npos) return {};
+  const std::size_t first = text.find_first_not_of(' ');
   return text.substr(first, last - first + 1);
 }
 

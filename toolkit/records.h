@@ -14,8 +14,11 @@
 
 namespace corvane::toolkit {
 
-// The text of a caller's field without its leading and trailing blanks; a zero byte ends the text.
-// Empty for a null address or a width of 0 or less.
+// The text of a caller's field without its leading blanks and without the padding at its end:
+// blanks, or zero bytes running to the end of the field (with any blanks just before them). A
+// zero byte anywhere else is part of the text (which then names no item of the run and no file):
+// a field is counted by its width, not ended by a zero. Empty for a null address or a width of 0
+// or less.
 std::string_view FieldText(const char* field, tk_width width);
 
 // Writes `text` into the field of `width` bytes: cut to the width, padded with blanks.
