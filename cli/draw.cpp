@@ -107,6 +107,10 @@ int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors)
   std::string inventory_problem;
   bool have_inventory = ReadDrawingInventory(options.drawing, drawn, inventory_problem);
 
+  if (std::string problem = RegistrationStoreProblem(); !problem.empty()) {
+    errors << "corvane: " << problem << "\n";
+    return kExitRegistration;
+  }
   MessagePrinter messages(errors, folder);
   com::Ref<IVQMapperReader> reader;
   if (std::string problem = CreateReader(reader); !problem.empty()) {

@@ -78,7 +78,8 @@ SettingsKey::~SettingsKey() { (void)com::registry::DeleteTree(path_); }
 
 std::string SettingsKey::Write(const std::string& units, const std::string& properties) const {
   if (!com::registry::SetValue(path_, "UNITS", units) || !com::registry::SetValue(path_, "PROPERTIES", properties))
-    return "cannot write the settings into the registration store " + com::registry::StorePath();
+    return "cannot write the settings into the registration store " + com::registry::StorePath() + ": " +
+           com::TakeErrorDescription();
   return {};
 }
 

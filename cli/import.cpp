@@ -89,6 +89,10 @@ int RunImport(const ImportOptions& options, std::ostream& errors) {
     errors << "corvane: " << problem << "\n";
     return kExitCannotOpen;
   }
+  if (std::string problem = RegistrationStoreProblem(); !problem.empty()) {
+    errors << "corvane: " << problem << "\n";
+    return kExitRegistration;
+  }
   SettingsKey settings("Import");
   if (std::string problem = settings.Write(paths.units, paths.properties); !problem.empty()) {
     errors << "corvane: " << problem << "\n";

@@ -29,11 +29,38 @@ std::string CallRegistrationEntry(const fs::path& library, bool register_it) {
   if (!entry) {
     problem = library.string() + " has no entry point " + entry_name;
   } else if (FAILED(entry())) {
-    problem = std::string(entry_name) + " of " + library.string() + " failed (is the registration store " +
-              com::registry::StorePath() + " writable?)";
+    std::string store = RegistrationStoreProblem();
+    problem = std::string(entry_name) + " of " + library.string() + " failed: " +
+              (store.empty() ? "is the registration store " + com::registry::StorePath() + " writable?" : store);
   }
   dlclose(handle);
   return problem;
+}
+
+std::string RegistrationStoreProblem() {
+  bool corrupt = false;
+  std::string problem = com::registry::StoreProblem(&corrupt);
+  if (corrupt)
+    problem += ". Move it aside, or set CORVANE_REGISTRY to another file, and run corvane again: it registers "
+               "its libraries anew in a new store";
+  return problem;
+}
+
+std::string DrawingStatusMeaning(int status) {
+  // The answer of OpenGraphicsFile when it loads nothing itself.
+  constexpr int kReaderRefused = 20;
+  if (status == kReaderRefused)
+    return "a drawing is already loaded in this process, or the graphics library cannot be called with this file";
+  auto library = com::Environment("CORVANE_BKPREAD");
+  std::string path = library && !library->empty() ? *library : (LibraryFolder() / "VQBkpRead.so").string();
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (!handle) handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return "the graphics library's status";
+  using MessageFn = const char* (*)(short);
+  auto message = reinterpret_cast<MessageFn>(dlsym(handle, "BGRStatusMessage"));
+  std::string meaning = message ? message(static_cast<short>(status)) : "the graphics library's status";
+  dlclose(handle);
+  return meaning;
 }
 
 namespace {

@@ -23,4 +23,12 @@ std::string EnsureRegistered();
 // text on success, else what went wrong.
 std::string CallRegistrationEntry(const std::filesystem::path& library, bool register_it);
 
+// An empty text when the registration store can be used, else what is wrong with it and, for a
+// corrupt store, what to do about it.
+std::string RegistrationStoreProblem();
+
+// What the status `status` of OpenGraphicsFile means: the graphics library's own words for its
+// statuses (BGRStatusMessage of the library the component uses), the reader's for 20.
+std::string DrawingStatusMeaning(int status);
+
 }  // namespace corvane::cli

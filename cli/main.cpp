@@ -17,6 +17,10 @@ namespace {
 using namespace corvane::cli;
 
 int Register(bool register_it) {
+  if (std::string problem = RegistrationStoreProblem(); !problem.empty()) {
+    std::cerr << "corvane: " << problem << "\n";
+    return kExitRegistration;
+  }
   for (const char* library : {"VQMapperUtils.so", "VQCvnRead.so"}) {
     std::string problem = CallRegistrationEntry(LibraryFolder() / library, register_it);
     if (!problem.empty()) {
@@ -76,6 +80,20 @@ int main(int argc, char** argv) {
   CLI::App* register_command = app.add_subcommand("register", "Register the reader and the host library of this installation");
   CLI::App* unregister_command = app.add_subcommand("unregister", "Remove their registration");
 
+  // A first word that is no option and no subcommand is named as the unknown subcommand it is.
+  if (argc > 1 && argv[1][0] != '-') {
+    std::string names;
+    bool known = false;
+    for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+      known = known || command->get_name() == argv[1];
+      names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    if (!known) {
+      std::cerr << "corvane: unknown subcommand \"" << argv[1] << "\" (the subcommands are " << names
+                << "; corvane --help explains them)\n";
+      return kExitUsage;
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {

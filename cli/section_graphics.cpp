@@ -5,6 +5,8 @@
 
 #include "cli/sections.h"
 
+#include "cli/installation.h"
+
 namespace corvane::cli {
 
 namespace {
@@ -135,7 +137,8 @@ void ImportFlowsheets(ImportContext& context, const std::string& drawing, const 
   if (context.Check(reader->OpenGraphicsFile(&file_ref, &status), "OpenGraphicsFile", shown) != CallOutcome::Answered)
     return;
   if (status != 0) {
-    com::SetErrorDescription("corvane", "the drawing could not be loaded: status " + std::to_string(status));
+    com::SetErrorDescription("corvane", "the drawing could not be loaded: status " + std::to_string(status) + ": " +
+                                            DrawingStatusMeaning(status));
     context.Check(E_FAIL, "OpenGraphicsFile", shown);
     return;
   }

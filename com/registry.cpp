@@ -89,7 +89,7 @@ struct FileIdentity {
 };
 
 std::string ForeignFile(const std::string& path) {
-  return "The file " + path + " is not a registration store; it is left as it is";
+  return "The registration store " + path + " is corrupt (it is not in the store's text form); it is left as it is";
 }
 
 // The store in the file at `path`, and the identity of the file read; a missing file is an empty
@@ -280,6 +280,21 @@ std::string StorePath() {
     return *config + "/corvane/registry";
   const std::string home = HomeFolder();
   return home.empty() ? std::string() : home + "/.config/corvane/registry";
+}
+
+std::string StoreProblem(bool* corrupt) {
+  if (corrupt) *corrupt = false;
+  try {
+    const std::string path = StorePath();
+    if (path.empty()) return "No place for the registration store: neither CORVANE_REGISTRY nor a home folder is known";
+    Store store;
+    const Read read = Load(path, &store);
+    if (read == Read::kStore) return {};
+    if (corrupt) *corrupt = read == Read::kForeign;
+    return TakeErrorDescription();
+  } catch (const std::bad_alloc&) {
+    return "Out of memory";
+  }
 }
 
 std::optional<std::string> GetValue(std::string_view key, std::string_view name) {

@@ -26,6 +26,11 @@ namespace com::registry {
 // The path of the store file in use.
 CORVANE_EXPORT std::string StorePath();
 
+// Whether the store can be read: an empty text when it can (a missing file is an empty store),
+// else why not. `corrupt`, when given, is set to whether the file is there but not in the store's
+// text form.
+CORVANE_EXPORT std::string StoreProblem(bool* corrupt = nullptr);
+
 // The value `name` of `key`; nothing when the key or the value is absent or the store unreadable.
 CORVANE_EXPORT std::optional<std::string> GetValue(std::string_view key, std::string_view name);
 

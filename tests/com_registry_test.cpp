@@ -181,7 +181,7 @@ TEST(Registry, ForeignFilesReadEmptyAndAreNeverOverwritten) {
     EXPECT_FALSE(registry::DeleteTree("A")) << text;
     EXPECT_EQ(ReadWhole(store.file()), text);
     EXPECT_EQ(com::TakeErrorDescription(),
-              "The file " + store.file().string() + " is not a registration store; it is left as it is");
+              "The registration store " + store.file().string() + " is corrupt (it is not in the store's text form); it is left as it is");
   }
 }
 
@@ -331,9 +331,9 @@ TEST(Registry, LookupsSeeEveryChangeOfTheFile) {
   EXPECT_EQ(registry::SubKeys(""), (std::vector<std::string>{"App", "Other"})) << "a change of this process";
   WriteWhole(store.file(), "not a store");
   EXPECT_EQ(registry::GetValue("App", "n"), std::nullopt);
-  EXPECT_EQ(com::TakeErrorDescription(), "The file " + store.file().string() + " is not a registration store; it is left as it is");
+  EXPECT_EQ(com::TakeErrorDescription(), "The registration store " + store.file().string() + " is corrupt (it is not in the store's text form); it is left as it is");
   EXPECT_EQ(registry::GetValue("App", "n"), std::nullopt);
-  EXPECT_EQ(com::TakeErrorDescription(), "The file " + store.file().string() + " is not a registration store; it is left as it is")
+  EXPECT_EQ(com::TakeErrorDescription(), "The registration store " + store.file().string() + " is corrupt (it is not in the store's text form); it is left as it is")
       << "a foreign file says so at every lookup";
   fs::remove(store.file());
   EXPECT_EQ(registry::GetValue("App", "n"), std::nullopt) << "removed";
