@@ -132,7 +132,7 @@ TEST_F(DrawProgramTest, RefusalsWriteNothing) {
   ProgramResult not_json = Corvane({"draw", bad.string(), "-o", file.string()});
   EXPECT_EQ(not_json.exit_status, 1);
   EXPECT_NE(not_json.err.find("corvane: OpenGraphicsFile " + bad.string() +
-                              ": the drawing could not be loaded: status 12\n"),
+                              ": the drawing could not be loaded: status 12: the drawing file is not valid JSON\n"),
             std::string::npos)
       << not_json.err;
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bkpread_library.h"
 #include "tests/support/host_env.h"
 #include "tests/support/program.h"
 
@@ -302,7 +303,8 @@ TEST_F(HostileInputTest, BadDrawingsAreReportedAndTheRunIsStillImported) {
     EXPECT_EQ(errors.at(0)["description"].get(description), simdjson::SUCCESS);
     EXPECT_EQ(call, "OpenGraphicsFile");
     EXPECT_EQ(id, drawing.string());
-    EXPECT_EQ(description, "the drawing could not be loaded: status " + std::to_string(c.status));
+    EXPECT_EQ(description, "the drawing could not be loaded: status " + std::to_string(c.status) + ": " +
+                               BkpreadLibrary().StatusMessage(static_cast<bgr_short>(c.status)));
     ASSERT_EQ(document["streams"].get(streams), simdjson::SUCCESS);
     EXPECT_EQ(streams.size(), 18u) << "the run's results are all there";
     fs::remove(out);
