@@ -20,20 +20,6 @@ namespace corvane::cli {
 
 namespace {
 
-// Shows the reader's messages on standard error while the drawing is made.
-class MessagePrinter {
- public:
-  MessagePrinter(std::ostream& errors, const PrivateFolder& folder) {
-    previous_ = com::SetMessageSink([&errors, &folder](std::string_view, std::string_view text, com::MessageIcon) {
-      errors << "corvane: " << folder.ForUser(std::string(text)) << "\n";
-    });
-  }
-  ~MessagePrinter() { com::SetMessageSink(previous_); }
-
- private:
-  com::MessageSink previous_;
-};
-
 std::string SafeFileNamePart(const std::string& name) {
   std::string safe = name;
   for (char& c : safe) {
@@ -92,61 +78,28 @@ int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors)
     errors << "corvane: " << problem << "\n";
     return kExitUsage;
   }
-  PrivateFolder folder;
-  if (!folder.ok()) {
-    errors << "corvane: " << folder.problem() << "\n";
-    return kExitCannotOpen;
-  }
-  ComponentPaths paths;
-  if (std::string problem = PreparePaths(folder, options.run, options.units, options.properties, options.drawing, paths);
-      !problem.empty()) {
-    errors << "corvane: " << problem << "\n";
-    return kExitCannotOpen;
-  }
+  HostSession session("Draw", errors);
+  if (int status = session.Start(options.run, options.units, options.properties, options.drawing); status != kExitSuccess)
+    return status;
   DrawingInventory drawn;
   std::string inventory_problem;
   bool have_inventory = ReadDrawingInventory(options.drawing, drawn, inventory_problem);
-
-  if (std::string problem = RegistrationStoreProblem(); !problem.empty()) {
-    errors << "corvane: " << problem << "\n";
-    return kExitRegistration;
-  }
-  MessagePrinter messages(errors, folder);
-  com::Ref<IVQMapperReader> reader;
-  if (std::string problem = CreateReader(reader); !problem.empty()) {
-    errors << "corvane: " << problem << "\n";
-    return kExitRegistration;
-  }
-  SettingsKey settings("Draw");
-  ImportContext context(reader.get());
+  IVQMapperReader* reader = session.reader();
+  ImportContext context(reader);
   if (!options.run.empty()) {
-    if (std::string problem = settings.Write(paths.units, paths.properties); !problem.empty()) {
-      errors << "corvane: " << problem << "\n";
-      return kExitRegistration;
-    }
-    std::string problem;
-    OpenOutcome outcome = OpenRun(reader.get(), paths.run, settings, problem);
-    if (outcome == OpenOutcome::Refused) {
-      for (const std::string& reason : RefusalReasons(folder, paths.log, options.run)) errors << "corvane: " << reason << "\n";
-      folder.KeepLog();
-      return kExitCannotOpen;
-    }
-    if (outcome != OpenOutcome::Opened) {
-      errors << "corvane: " << folder.ForUser(problem) << "\n";
-      return kExitCannotOpen;
-    }
+    if (int status = session.OpenRun(); status != kExitSuccess) return status;
     ImportInventory(context);
   }
   // Without a run, or where the run's lists are not answered, the drawing names what to ask for.
   if (!context.document().Find("blocks")) context.inventory().blocks = drawn.blocks;
   if (!context.document().Find("streams")) context.inventory().streams = drawn.streams;
 
-  ImportFlowsheets(context, paths.drawing, options.drawing);
+  ImportFlowsheets(context, session.paths().drawing, options.drawing);
   if (!options.run.empty()) {
     VARIANT_BOOL closed = VARIANT_FALSE;
     context.Check(reader->CloseResultsFile(&closed), "CloseResultsFile");
   }
-  reader.reset();
+  session.ReleaseReader();
 
   const Json* sheets = context.document().Find("flowsheets");
   if (!sheets || !sheets->IsArray()) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/exit_status.h"
 #include "cli/import_context.h"
 #include "cli/installation.h"
 #include "reader/corvane_reader.h"
@@ -101,6 +102,53 @@ OpenOutcome OpenRun(IVQMapperReader* reader, const std::string& run, const Setti
     return OpenOutcome::CallFailed;
   }
   return opened == VARIANT_FALSE ? OpenOutcome::Refused : OpenOutcome::Opened;
+}
+
+HostSession::HostSession(const std::string& purpose, std::ostream& errors) : errors_(errors), settings_(purpose) {}
+
+HostSession::~HostSession() {
+  reader_.reset();
+  if (sink_set_) com::SetMessageSink(previous_sink_);
+}
+
+int HostSession::Refuse(const std::string& problem, int status) {
+  errors_ << "corvane: " << problem << "\n";
+  return status;
+}
+
+int HostSession::Start(const std::string& run, const std::string& units, const std::string& properties,
+                       const std::string& drawing) {
+  user_run_ = run;
+  if (!folder_.ok()) return Refuse(folder_.problem(), kExitCannotOpen);
+  if (std::string problem = PreparePaths(folder_, run, units, properties, drawing, paths_); !problem.empty())
+    return Refuse(problem, kExitCannotOpen);
+  if (std::string problem = RegistrationStoreProblem(); !problem.empty()) return Refuse(problem, kExitRegistration);
+  if (std::string problem = settings_.Write(paths_.units, paths_.properties); !problem.empty())
+    return Refuse(problem, kExitRegistration);
+  previous_sink_ = com::SetMessageSink([this](std::string_view, std::string_view shown, com::MessageIcon icon) {
+    std::string text = folder_.ForUser(std::string(shown));
+    errors_ << "corvane: " << text << "\n";
+    Json message = Json::MakeObject();
+    message.Set("text", text);
+    message.Set("icon", com::MessageIconName(icon));
+    messages_.Append(std::move(message));
+  });
+  sink_set_ = true;
+  if (std::string problem = CreateReader(reader_); !problem.empty()) return Refuse(problem, kExitRegistration);
+  return kExitSuccess;
+}
+
+int HostSession::OpenRun() {
+  std::string problem;
+  switch (cli::OpenRun(reader_.get(), paths_.run, settings_, problem)) {
+    case OpenOutcome::Opened: return kExitSuccess;
+    case OpenOutcome::Refused:
+      for (const std::string& reason : RefusalReasons(folder_, paths_.log, user_run_)) errors_ << "corvane: " << reason << "\n";
+      folder_.KeepLog();
+      return kExitCannotOpen;
+    case OpenOutcome::CallFailed: break;
+  }
+  return Refuse(folder_.ForUser(problem), kExitCannotOpen);
 }
 
 }  // namespace corvane::cli

@@ -3,9 +3,11 @@
 // of its own, the reader created through the store and a run opened.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/json.h"
 #include "cli/private_folder.h"
 #include "com/com.h"
 #include "host/vqmapper.h"
@@ -60,5 +62,46 @@ enum class OpenOutcome { Opened, Refused, CallFailed };
 // itself; a failed call leaves its description in `problem`.
 OpenOutcome OpenRun(IVQMapperReader* reader, const std::string& run, const SettingsKey& settings,
                     std::string& problem);
+
+// One command's session with the reader, set up as above in this order: the private folder and
+// the component's paths, the registration store checked, the host settings written, the reader's
+// messages shown on `errors` with the user's paths (and kept, for the document), the reader
+// created. Problems are printed on `errors`, each as one "corvane: " line.
+class HostSession {
+ public:
+  HostSession(const std::string& purpose, std::ostream& errors);
+  ~HostSession();
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  // Sets everything up for the user's files (empty: none). kExitSuccess, or the exit status of
+  // the problem printed.
+  int Start(const std::string& run, const std::string& units, const std::string& properties,
+            const std::string& drawing);
+  // Opens the run given to Start: kExitSuccess, or kExitCannotOpen after the component's message
+  // and the reasons (the log is then kept).
+  int OpenRun();
+
+  IVQMapperReader* reader() const { return reader_.get(); }
+  // Lets the reader go (it closes what it holds).
+  void ReleaseReader() { reader_.reset(); }
+  const ComponentPaths& paths() const { return paths_; }
+  // The messages shown so far, as the document's "messages" ({"text", "icon"} each).
+  Json TakeMessages() { return std::move(messages_); }
+
+ private:
+  // Prints "corvane: <problem>" and answers `status`.
+  int Refuse(const std::string& problem, int status);
+
+  std::ostream& errors_;
+  PrivateFolder folder_;
+  ComponentPaths paths_;
+  std::string user_run_;
+  SettingsKey settings_;
+  Json messages_ = Json::MakeArray();
+  com::MessageSink previous_sink_;
+  bool sink_set_ = false;
+  com::Ref<IVQMapperReader> reader_;
+};
 
 }  // namespace corvane::cli

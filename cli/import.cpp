@@ -6,7 +6,6 @@
 #include "cli/import_context.h"
 #include "cli/installation.h"
 #include "cli/output_target.h"
-#include "cli/private_folder.h"
 #include "cli/sections.h"
 #include "com/com.h"
 #include "reader/corvane_reader.h"
@@ -14,27 +13,6 @@
 namespace corvane::cli {
 
 namespace {
-
-// Prints each message and keeps it for the document, while the import runs.
-class MessageRecorder {
- public:
-  MessageRecorder(std::ostream& errors, const PrivateFolder& folder) : messages_(Json::MakeArray()) {
-    previous_ = com::SetMessageSink([this, &errors, &folder](std::string_view, std::string_view shown, com::MessageIcon icon) {
-      std::string text = folder.ForUser(std::string(shown));
-      errors << "corvane: " << text << "\n";
-      Json message = Json::MakeObject();
-      message.Set("text", text);
-      message.Set("icon", com::MessageIconName(icon));
-      messages_.Append(std::move(message));
-    });
-  }
-  ~MessageRecorder() { com::SetMessageSink(previous_); }
-  Json Take() { return std::move(messages_); }
-
- private:
-  Json messages_;
-  com::MessageSink previous_;
-};
 
 // The output of the import, checked before anything is read: its kind must suit the format, and it
 // must not be one of the import's own input files.
@@ -78,43 +56,13 @@ int RunImport(const ImportOptions& options, std::ostream& errors) {
     errors << "corvane: " << problem << "\n";
     return kExitUsage;
   }
-  PrivateFolder folder;
-  if (!folder.ok()) {
-    errors << "corvane: " << folder.problem() << "\n";
-    return kExitCannotOpen;
-  }
-  ComponentPaths paths;
-  if (std::string problem = PreparePaths(folder, options.run, options.units, options.properties, options.drawing, paths);
-      !problem.empty()) {
-    errors << "corvane: " << problem << "\n";
-    return kExitCannotOpen;
-  }
-  if (std::string problem = RegistrationStoreProblem(); !problem.empty()) {
-    errors << "corvane: " << problem << "\n";
-    return kExitRegistration;
-  }
-  SettingsKey settings("Import");
-  if (std::string problem = settings.Write(paths.units, paths.properties); !problem.empty()) {
-    errors << "corvane: " << problem << "\n";
-    return kExitRegistration;
-  }
-  MessageRecorder messages(errors, folder);
-  com::Ref<IVQMapperReader> reader;
-  if (std::string problem = CreateReader(reader); !problem.empty()) {
-    errors << "corvane: " << problem << "\n";
-    return kExitRegistration;
-  }
-  std::string problem;
-  switch (OpenRun(reader.get(), paths.run, settings, problem)) {
-    case OpenOutcome::Opened: break;
-    case OpenOutcome::Refused:
-      for (const std::string& reason : RefusalReasons(folder, paths.log, options.run)) errors << "corvane: " << reason << "\n";
-      folder.KeepLog();
-      return kExitCannotOpen;
-    case OpenOutcome::CallFailed: errors << "corvane: " << folder.ForUser(problem) << "\n"; return kExitCannotOpen;
-  }
+  HostSession session("Import", errors);
+  if (int status = session.Start(options.run, options.units, options.properties, options.drawing); status != kExitSuccess)
+    return status;
+  if (int status = session.OpenRun(); status != kExitSuccess) return status;
+  IVQMapperReader* reader = session.reader();
 
-  ImportContext context(reader.get());
+  ImportContext context(reader);
   ImportRun(context);
   ImportInventory(context);
   ImportComponentResults(context);
@@ -122,13 +70,13 @@ int RunImport(const ImportOptions& options, std::ostream& errors) {
   ImportBlockResults(context);
   ImportConnectivity(context);
   ImportSheetConnections(context);
-  if (!options.drawing.empty()) ImportFlowsheets(context, paths.drawing, options.drawing);
+  if (!options.drawing.empty()) ImportFlowsheets(context, session.paths().drawing, options.drawing);
   VARIANT_BOOL closed = VARIANT_FALSE;
   context.Check(reader->CloseResultsFile(&closed), "CloseResultsFile");
-  reader.reset();
+  session.ReleaseReader();
 
   Json& document = context.document();
-  document.Set("messages", messages.Take());
+  document.Set("messages", session.TakeMessages());
   if (!document.Find("errors")) document.Set("errors", Json::MakeArray());
   WriteOutcome written = WriteDocument(document, options.format, target);
   switch (written.kind) {
