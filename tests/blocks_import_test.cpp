@@ -86,5 +86,17 @@ TEST_F(BlockImportTest, TheGenericListIsKeyedAndFilteredAsTheHostExpects) {
   EXPECT_EQ(results["COL1"].front(), (Entry{"NSTAGE", "22", "", ""}));
 }
 
+TEST_F(BlockImportTest, ColumnProfilesSuctionHeadsAndUserVariablesReachTheOutput) {
+  EXPECT_EQ(Named("COL2", "SUBCOLUMN(2).STAGE(4).LIQ-MASS_MASS-FLOW"),
+            (std::vector<Entry>{{"SUBCOLUMN(2).STAGE(4).LIQ-MASS_MASS-FLOW", "0.00486944444444444", "kg/sec", ""}}));
+  EXPECT_EQ(Named("COL2", "STAGE(1).X"),
+            (std::vector<Entry>{{"STAGE(1).X", "0.9995", "", "MEOH"}, {"STAGE(1).X", "0.0005", "", "H2O"}}));
+  EXPECT_EQ(Named("COL1", "STAGE(22).LIQ-MASS_MASS-FLOW"),
+            (std::vector<Entry>{{"STAGE(22).LIQ-MASS_MASS-FLOW", "0.25861025", "kg/sec", ""}}));
+  EXPECT_EQ(Named("P1", "NPSH-AVAIL"), (std::vector<Entry>{{"NPSH-AVAIL", " 10000", "N/sqm", ""}}));
+  EXPECT_EQ(results["U1"].front(), (Entry{"VAR_VAL(1)", "0.95", "", ""}));
+  EXPECT_EQ(Named("U1", "VAR_VAL(3)"), (std::vector<Entry>{{"VAR_VAL(3)", "2.5", "", ""}}));
+}
+
 }  // namespace
 }  // namespace corvane::testing

@@ -306,7 +306,7 @@ TEST_F(HostileInputTest, BadDrawingsAreReportedAndTheRunIsStillImported) {
     EXPECT_EQ(description, "the drawing could not be loaded: status " + std::to_string(c.status) + ": " +
                                BkpreadLibrary().StatusMessage(static_cast<bgr_short>(c.status)));
     ASSERT_EQ(document["streams"].get(streams), simdjson::SUCCESS);
-    EXPECT_EQ(streams.size(), 18u) << "the run's results are all there";
+    EXPECT_EQ(streams.size(), 24u) << "the run's results are all there";
     fs::remove(out);
   }
 }

@@ -8,8 +8,9 @@ std::filesystem::path SamplePlant() { return SourceDir() / "samples" / "plant.su
 
 const std::vector<std::string>& SampleMaterialStreams() {
   static const std::vector<std::string> streams = {
-      "FEED",  "RECYCLE", "S2",     "S3",  "S4", "CW-IN", "CW-OUT", "B1.S1",    "B1.S2",
-      "B1.S3", "B1.FINES", "B1.S5", "S6", "S7", "CRUDE", "PURGE",  "METHANOL", "WATER"};
+      "FEED",     "RECYCLE", "S2",       "S3",    "S4", "CW-IN",   "CW-OUT", "B1.S1", "B1.S2",
+      "B1.S3",    "B1.FINES", "B1.S5",   "S6",    "S7", "CRUDE",   "PURGE",  "METHANOL", "WATER",
+      "VENT",     "MEOH-PROD", "FUSEL",  "S9",    "STORAGE", "WW"};
   return streams;
 }
 
@@ -18,7 +19,8 @@ const std::vector<BlockEntry>& SampleBlocks() {
       {"MIX1", "1", "MIXER", "MIX1"},       {"COMP1", "1", "MCOMPR", "COMP1"},       {"HX1", "1", "HEATX", "HX1"},
       {"B1", "1", "HIERARCHY", "B1"},       {"B1.R1", "1", "RSTOIC", "B1.R1"},       {"B1.CYC", "1", "CYCLONE", "B1.CYC"},
       {"B1.COOL", "1", "HEATER", "B1.COOL"}, {"FL1", "1", "FLASH2", "FL1"},          {"SPLIT1", "1", "FSPLIT", "SPLIT1"},
-      {"COL1", "1", "RADFRAC", "COL1"}};
+      {"COL1", "1", "RADFRAC", "COL1"},     {"COL2", "1", "MULTIFRAC", "COL2"},      {"P1", "1", "PUMP", "P1"},
+      {"PL1", "1", "PIPELINE", "PL1"},      {"U1", "1", "USER2", "U1"}};
   return blocks;
 }
 
@@ -53,6 +55,14 @@ const std::map<std::string, std::vector<ConnectionEntry>>& SampleConnectivity() 
        {{"S7", "MATERIAL", true, "F"}, {"PURGE", "MATERIAL", false, "P"}, {"RECYCLE", "MATERIAL", false, "P"}}},
       {"COL1",
        {{"CRUDE", "MATERIAL", true, "F"}, {"METHANOL", "MATERIAL", false, "LD"}, {"WATER", "MATERIAL", false, "B"}}},
+      {"COL2",
+       {{"METHANOL", "MATERIAL", true, "F"},
+        {"VENT", "MATERIAL", false, "VD"},
+        {"MEOH-PROD", "MATERIAL", false, "LD"},
+        {"FUSEL", "MATERIAL", false, "B2"}}},
+      {"P1", {{"MEOH-PROD", "MATERIAL", true, "F"}, {"S9", "MATERIAL", false, "P"}}},
+      {"PL1", {{"S9", "MATERIAL", true, "F"}, {"STORAGE", "MATERIAL", false, "P"}}},
+      {"U1", {{"WATER", "MATERIAL", true, "F"}, {"WW", "MATERIAL", false, "P"}}},
   };
   return connectivity;
 }
