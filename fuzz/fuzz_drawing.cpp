@@ -50,11 +50,15 @@ const Files& Paths() {
 }
 
 // A heap block of exactly one record, filled with a pattern, so that a byte written past it is
-// caught and a record left alone can be told.
+// caught and a record left alone can be told. Refill() readies it for the next call.
 template <class Record>
 struct Guarded {
-  Guarded() : bytes(new unsigned char[sizeof(Record)]) { std::memset(bytes.get(), 0xA5, sizeof(Record)); }
+  Guarded() : bytes(new unsigned char[sizeof(Record)]) { Refill(); }
   Record* get() { return reinterpret_cast<Record*>(bytes.get()); }
+  Guarded& Refill() {
+    std::memset(bytes.get(), 0xA5, sizeof(Record));
+    return *this;
+  }
   bool Untouched() const {
     for (std::size_t i = 0; i < sizeof(Record); ++i)
       if (bytes[i] != 0xA5) return false;
@@ -140,30 +144,29 @@ void CheckFlowsheets() {
 
 void CheckLine(bgr_short reference, bgr_short segments) {
   FUZZ_CHECK(segments >= 0);
-  for (bgr_short segment = 0; segment < segments && segment < 256; ++segment) {
-    Guarded<BGRLineRecord> line;
-    FUZZ_CHECK(BGRGetStreamLine(reference, segment, line.get()) == BGR_OK);
-  }
+  Guarded<BGRLineRecord> line;
+  for (bgr_short segment = 0; segment < segments && segment < 256; ++segment)
+    FUZZ_CHECK(BGRGetStreamLine(reference, segment, line.Refill().get()) == BGR_OK);
   for (bgr_short segment : {static_cast<bgr_short>(-1), segments, static_cast<bgr_short>(INT16_MIN),
                             static_cast<bgr_short>(INT16_MAX)}) {
     if (segment >= 0 && segment < segments) continue;
-    Guarded<BGRLineRecord> line;
-    FUZZ_CHECK(BGRGetStreamLine(reference, segment, line.get()) == BGR_NO_SEGMENT && line.Untouched());
+    FUZZ_CHECK(BGRGetStreamLine(reference, segment, line.Refill().get()) == BGR_NO_SEGMENT && line.Untouched());
   }
   FUZZ_CHECK(BGRGetStreamLine(reference, 0, nullptr) == BGR_NULL_RECORD);
 }
 
 void CheckItems(const std::vector<std::string>& texts, bool loaded) {
   const bgr_short absent = loaded ? BGR_NOT_FOUND : BGR_NOT_LOADED;
+  Guarded<BGRBlockRecord> block;
+  Guarded<char[BGR_ICON_WIDTH]> host_icon;
+  Guarded<BGRStreamRecord> stream;
   for (const std::string& id : texts) {
-    Guarded<BGRBlockRecord> block;
-    const bgr_short block_status = BGRGetBlockGraphic(id.c_str(), block.get());
+    const bgr_short block_status = BGRGetBlockGraphic(id.c_str(), block.Refill().get());
     FUZZ_CHECK(block_status == (loaded ? block_status : absent) && (block_status == BGR_OK || block_status == absent));
     if (block_status == BGR_OK) {
       const std::string icon = FieldText(block.get()->icon_name, BGR_ICON_WIDTH);
       for (const std::string& type : {texts.front(), id, std::string("radfrac"), texts.back()}) {
-        Guarded<char[BGR_ICON_WIDTH]> host_icon;
-        FUZZ_CHECK(BGRGetVQIconName(type.c_str(), icon.c_str(), *host_icon.get()) == BGR_OK);
+        FUZZ_CHECK(BGRGetVQIconName(type.c_str(), icon.c_str(), *host_icon.Refill().get()) == BGR_OK);
         // The name, then zero bytes to the end of the field.
         const std::string name = FieldText(*host_icon.get(), BGR_ICON_WIDTH);
         for (std::size_t i = name.size(); i < BGR_ICON_WIDTH; ++i) FUZZ_CHECK((*host_icon.get())[i] == '\0');
@@ -174,8 +177,7 @@ void CheckItems(const std::vector<std::string>& texts, bool loaded) {
     FUZZ_CHECK(BGRGetBlockGraphic(id.c_str(), nullptr) != BGR_OK);
     FUZZ_CHECK(BGRGetStreamGraphic(id.c_str(), nullptr) != BGR_OK);
 
-    Guarded<BGRStreamRecord> stream;
-    const bgr_short stream_status = BGRGetStreamGraphic(id.c_str(), stream.get());
+    const bgr_short stream_status = BGRGetStreamGraphic(id.c_str(), stream.Refill().get());
     FUZZ_CHECK(stream_status == (loaded ? stream_status : absent) && (stream_status == BGR_OK || stream_status == absent));
     if (stream_status == BGR_OK) CheckLine(stream.get()->line_reference, stream.get()->segment_count);
     else FUZZ_CHECK(stream.Untouched());
