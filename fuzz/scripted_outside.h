@@ -130,8 +130,10 @@ inline std::int32_t ScriptedInteger() {
 }
 
 // A count the reader takes in full, at most 32767: it walks every entry, so the limit itself comes
-// once in 16 draws and a few hundred otherwise (the same code, a fraction of the time).
-inline std::int32_t ScriptedLarge() { return In().Byte() % 16 == 15 ? 32767 : 300; }
+// once in 16 draws and 130 otherwise, just beyond the 128 passes from which coverage counts a loop
+// as long (the same code and coverage, a fraction of the time).
+inline constexpr std::int32_t kLongList = 130;
+inline std::int32_t ScriptedLarge() { return In().Byte() % 16 == 15 ? 32767 : kLongList; }
 
 // A count written only: mostly small, sometimes negative, beyond what 16 bits count, or the
 // extreme of an integer type.
@@ -326,12 +328,12 @@ inline bgr_short ScriptedShort() {
 }
 
 // A 16-bit count the reader walks in full (flowsheets, line segments): as ScriptedShort, but the
-// largest only now and then and a few hundred otherwise.
+// largest only now and then and kLongList otherwise.
 inline bgr_short ScriptedShortCount() {
   const std::uint8_t v = In().Byte();
   switch (v % 8) {
     case 4: return -1;
-    case 5: return In().Byte() % 16 == 15 ? INT16_MAX : 300;
+    case 5: return In().Byte() % 16 == 15 ? INT16_MAX : static_cast<bgr_short>(kLongList);
     case 6: return INT16_MIN;
     case 7: return static_cast<bgr_short>(In().Integral<std::uint16_t>() % 1024);
     default: return static_cast<bgr_short>(v >> 3);
