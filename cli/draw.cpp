@@ -14,7 +14,6 @@
 #include "cli/output_target.h"
 #include "cli/sections.h"
 #include "com/com.h"
-#include "reader/corvane_reader.h"
 
 namespace corvane::cli {
 

@@ -10,7 +10,7 @@
 #include "cli/exit_status.h"
 #include "cli/import_context.h"
 #include "cli/installation.h"
-#include "reader/corvane_reader.h"
+#include "reader/identity.h"
 
 namespace corvane::cli {
 

@@ -4,7 +4,7 @@
 
 #include "com/com.h"
 #include "host/vqmapper.h"
-#include "reader/corvane_reader.h"
+#include "reader/identity.h"
 
 namespace corvane::cli {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "com/bstr.h"
+#include "com/call_by_name.h"
 #include "com/codepage.h"
 #include "com/dispatch.h"
 #include "com/factory.h"

@@ -1,8 +1,10 @@
 // The description that goes with a failing HRESULT, kept per thread.
+#include <cstdio>
 #include <string>
 #include <utility>
 
 #include "com/bstr.h"
+#include "com/detail_error_text.h"
 #include "com/object.h"
 #include "com/unknown.h"
 
@@ -95,6 +97,24 @@ std::string TakeErrorDescription() {
   info->Release();
   return SUCCEEDED(hr) ? description.utf8() : std::string();
 }
+
+namespace detail {
+
+std::string HexCode(HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+  return text;
+}
+
+bool HasErrorInfo() {
+  IErrorInfo* info = nullptr;
+  if (GetErrorInfo(0, &info) != S_OK || !info) return false;
+  SetErrorInfo(0, info);
+  info->Release();
+  return true;
+}
+
+}  // namespace detail
 
 }  // namespace com
 

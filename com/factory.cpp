@@ -4,16 +4,19 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "com/detail_error_text.h"
 #include "com/guid.h"
 #include "com/registry.h"
 
 namespace com {
 namespace {
+
+using detail::HasErrorInfo;
+using detail::HexCode;
 
 constexpr char kSource[] = "class factory";
 
@@ -28,21 +31,8 @@ Modules& LoadedModules() {
   return modules;
 }
 
-std::string HexCode(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-  return text;
-}
-
-bool HasErrorInfo() {
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) != S_OK || !info) return false;
-  SetErrorInfo(0, info);
-  info->Release();
-  return true;
-}
-
-HRESULT Fail(HRESULT hr, const std::string& description) {
+// Leaves `description` as this thread's error description and answers `hr`.
+HRESULT Refuse(HRESULT hr, const std::string& description) {
   SetErrorDescription(kSource, description);
   return hr;
 }
@@ -52,10 +42,10 @@ std::string ClassKey(REFCLSID clsid) { return "CLSID\\" + GuidText(clsid) + "\\I
 HRESULT GetClassObject(REFCLSID clsid, DWORD context, REFIID riid, void** object) {
   const std::string name = GuidText(clsid);
   if (!(context & CLSCTX_INPROC_SERVER))
-    return Fail(REGDB_E_CLASSNOTREG, "Class " + name + " is asked for outside the process; only in-process servers are served");
+    return Refuse(REGDB_E_CLASSNOTREG, "Class " + name + " is asked for outside the process; only in-process servers are served");
   const std::optional<std::string> path = registry::GetValue(ClassKey(clsid), "");
   if (!path || path->empty())
-    return Fail(REGDB_E_CLASSNOTREG, "Class " + name + " is not registered (no " + ClassKey(clsid) + " in " +
+    return Refuse(REGDB_E_CLASSNOTREG, "Class " + name + " is not registered (no " + ClassKey(clsid) + " in " +
                                          registry::StorePath() + ")");
 
   Modules& modules = LoadedModules();
@@ -67,7 +57,7 @@ HRESULT GetClassObject(REFCLSID clsid, DWORD context, REFIID riid, void** object
     handle = ::dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       const char* why = ::dlerror();
-      return Fail(CO_E_DLLNOTFOUND, "Cannot load " + *path + " for class " + name + ": " +
+      return Refuse(CO_E_DLLNOTFOUND, "Cannot load " + *path + " for class " + name + ": " +
                                         (why ? why : "unknown reason"));
     }
     modules.loaded.emplace(*path, handle);
@@ -77,13 +67,13 @@ HRESULT GetClassObject(REFCLSID clsid, DWORD context, REFIID riid, void** object
   if (!entry) {
     modules.loaded.erase(*path);
     ::dlclose(handle);
-    return Fail(CO_E_ERRORINDLL, "The module " + *path + " registered for class " + name +
+    return Refuse(CO_E_ERRORINDLL, "The module " + *path + " registered for class " + name +
                                      " does not export DllGetClassObject");
   }
   SetErrorInfo(0, nullptr);
   const HRESULT hr = entry(clsid, riid, object);
   if (FAILED(hr) && !HasErrorInfo())
-    Fail(hr, "The module " + *path + " gave no class object for class " + name + " (" + HexCode(hr) + ")");
+    Refuse(hr, "The module " + *path + " gave no class object for class " + name + " (" + HexCode(hr) + ")");
   return hr;
 }
 
@@ -91,12 +81,12 @@ HRESULT CreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID ri
   IClassFactory* factory = nullptr;
   const HRESULT got = GetClassObject(clsid, context, IID_IClassFactory, reinterpret_cast<void**>(&factory));
   if (FAILED(got)) return got;
-  if (!factory) return Fail(E_UNEXPECTED, "No class factory for class " + GuidText(clsid));
+  if (!factory) return Refuse(E_UNEXPECTED, "No class factory for class " + GuidText(clsid));
   SetErrorInfo(0, nullptr);
   const HRESULT hr = factory->CreateInstance(outer, riid, object);
   factory->Release();
   if (FAILED(hr) && !HasErrorInfo())
-    Fail(hr, "Cannot create an object of class " + GuidText(clsid) + " (" + HexCode(hr) + ")");
+    Refuse(hr, "Cannot create an object of class " + GuidText(clsid) + " (" + HexCode(hr) + ")");
   return hr;
 }
 

@@ -34,7 +34,8 @@ constexpr mode_t kFolderMode = 0700;
 
 std::string SystemError(int error) { return std::strerror(error); }
 
-void Fail(const std::string& what) { SetErrorDescription(kSource, what); }
+// Leaves `what` as this thread's error description, for the failure the caller answers.
+void Describe(const std::string& what) { SetErrorDescription(kSource, what); }
 
 std::string HomeFolder() {
   if (auto home = Environment("HOME"); home && !home->empty()) return *home;
@@ -102,12 +103,12 @@ Read Load(const std::string& path, Store* store, FileIdentity* identity = nullpt
       if (identity) *identity = FileIdentity();
       return Read::kStore;
     }
-    Fail("Cannot read the registration store " + path + ": " + SystemError(errno));
+    Describe("Cannot read the registration store " + path + ": " + SystemError(errno));
     return Read::kUnreadable;
   }
   struct stat info;
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    Fail("The registration store " + path + " is not an ordinary file");
+    Describe("The registration store " + path + " is not an ordinary file");
     return Read::kUnreadable;
   }
   if (identity) *identity = FileIdentity::Of(info);
@@ -118,14 +119,14 @@ Read Load(const std::string& path, Store* store, FileIdentity* identity = nullpt
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      Fail("Cannot read the registration store " + path + ": " + SystemError(errno));
+      Describe("Cannot read the registration store " + path + ": " + SystemError(errno));
       return Read::kUnreadable;
     }
     text.append(chunk, static_cast<std::size_t>(got));
   }
   std::optional<Store> parsed = detail::ParseStore(text);
   if (!parsed) {
-    Fail(ForeignFile(path));
+    Describe(ForeignFile(path));
     return Read::kForeign;
   }
   *store = std::move(*parsed);
@@ -148,7 +149,7 @@ class ReadStore {
       return Reload(path);  // describes why it cannot be read
     if (!store_ && !foreign_) return Reload(path);
     if (path != path_ || !(now == identity_)) return Reload(path);
-    if (foreign_) Fail(ForeignFile(path));
+    if (foreign_) Describe(ForeignFile(path));
     return store_;
   }
 
@@ -182,7 +183,7 @@ bool MakeParents(const std::string& path) {
   for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
     const std::string folder = path.substr(0, slash);
     if (::mkdir(folder.c_str(), kFolderMode) == 0 || errno == EEXIST) continue;
-    Fail("Cannot create the folder " + folder + ": " + SystemError(errno));
+    Describe("Cannot create the folder " + folder + ": " + SystemError(errno));
     return false;
   }
   return true;
@@ -206,7 +207,7 @@ bool Save(const std::string& path, const Store& store) {
   std::string temporary = path + ".XXXXXX";
   Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (file.get() < 0) {
-    Fail("Cannot write the registration store " + path + ": " + SystemError(errno));
+    Describe("Cannot write the registration store " + path + ": " + SystemError(errno));
     return false;
   }
   const bool written = ::fchmod(file.get(), kFileMode) == 0 && WriteAll(file.get(), text) &&
@@ -215,7 +216,7 @@ bool Save(const std::string& path, const Store& store) {
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
     const int rename_error = written ? errno : error;
     ::unlink(temporary.c_str());
-    Fail("Cannot write the registration store " + path + ": " + SystemError(rename_error));
+    Describe("Cannot write the registration store " + path + ": " + SystemError(rename_error));
     return false;
   }
   return true;
@@ -234,7 +235,7 @@ bool Modify(Change change) {
   try {
     const std::string path = StorePath();
     if (path.empty()) {
-      Fail("No place for the registration store: neither CORVANE_REGISTRY nor a home folder is known");
+      Describe("No place for the registration store: neither CORVANE_REGISTRY nor a home folder is known");
       return false;
     }
     std::lock_guard<std::mutex> guard(ProcessLock());
@@ -242,7 +243,7 @@ bool Modify(Change change) {
     const std::string lock_path = path + ".lock";
     Descriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kFileMode));
     if (lock.get() < 0 || ::flock(lock.get(), LOCK_EX) != 0) {
-      Fail("Cannot lock the registration store " + lock_path + ": " + SystemError(errno));
+      Describe("Cannot lock the registration store " + lock_path + ": " + SystemError(errno));
       return false;
     }
     Store store;
@@ -317,7 +318,7 @@ std::optional<std::string> GetValue(std::string_view key, std::string_view name)
 
 bool SetValue(std::string_view key, std::string_view name, std::string_view value) {
   if (NormalPath(key).empty()) {
-    Fail("A value needs a key to stand under");
+    Describe("A value needs a key to stand under");
     return false;
   }
   return Modify([&](Store& store) {
@@ -337,7 +338,7 @@ bool SetValue(std::string_view key, std::string_view name, std::string_view valu
 bool DeleteTree(std::string_view key) {
   const std::string folded = Fold(NormalPath(key));
   if (folded.empty()) {
-    Fail("The whole registration store cannot be deleted as one key");
+    Describe("The whole registration store cannot be deleted as one key");
     return false;
   }
   return Modify([&](Store& store) {

@@ -23,7 +23,7 @@
 #include "fuzz/fuzz_settings.h"
 #include "outside/graphics.h"
 #include "outside/toolkit.h"
-#include "reader/corvane_reader.h"
+#include "reader/module.h"
 #include "tests/support/host_env.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "com/variant.h"
 #include "fuzz/fuzz_common.h"
 #include "fuzz/scripted_outside.h"
-#include "reader/corvane_reader.h"
+#include "reader/module.h"
 #include "tests/support/host_env.h"
 
 namespace {

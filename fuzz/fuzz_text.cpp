@@ -15,7 +15,7 @@
 #include "com/codepage.h"
 #include "com/variant.h"
 #include "fuzz/fuzz_common.h"
-#include "reader/corvane_reader.h"
+#include "reader/identity.h"
 #include "reader/text.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 #include "com/system.h"
 #include "outside/failure.h"
 
@@ -16,14 +18,15 @@ std::string OwnFolder() {
 }
 }  // namespace
 
-Binding::Binding(std::string file_name, std::string path_variable)
-    : file_name_(std::move(file_name)), path_variable_(std::move(path_variable)) {}
+Binding::Binding(std::string file_name, std::string path_variable, std::size_t routines)
+    : file_name_(std::move(file_name)), path_variable_(std::move(path_variable)), resolved_(routines, nullptr) {}
 
 Binding::~Binding() { Unload(); }
 
 void Binding::Unload() {
   if (handle_) dlclose(handle_);
   handle_ = nullptr;
+  std::fill(resolved_.begin(), resolved_.end(), nullptr);
 }
 
 std::string Binding::LibraryPath() const {
@@ -36,12 +39,17 @@ void Binding::UseLookup(Lookup lookup) {
   lookup_ = std::move(lookup);
 }
 
-void* Binding::Resolve(const char* symbol) {
+void Binding::FailMissing(const char* symbol) const {
+  Fail(FailureKind::MissingRoutine, std::string("Routine ") + symbol + " not found in " + file_name_);
+}
+
+void* Binding::Resolve(std::size_t index, const char* symbol) {
   if (lookup_) {
     void* address = lookup_(symbol);
-    if (!address) Fail(FailureKind::MissingRoutine, std::string("Routine ") + symbol + " not found in " + file_name_);
+    if (!address) FailMissing(symbol);
     return address;
   }
+  if (void* address = resolved_[index]) return address;
   if (!handle_) {
     std::string path = LibraryPath();
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -53,7 +61,8 @@ void* Binding::Resolve(const char* symbol) {
   }
   dlerror();
   void* address = dlsym(handle_, symbol);
-  if (!address) Fail(FailureKind::MissingRoutine, std::string("Routine ") + symbol + " not found in " + file_name_);
+  if (!address) FailMissing(symbol);
+  resolved_[index] = address;
   return address;
 }
 

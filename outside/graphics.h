@@ -1,11 +1,11 @@
 // The component's binding to the graphics reader library (bkpread/bkpread.h for the conventions).
 //
 // Graphics() is the one binding object of the process. Each routine is a member with the C
-// routine's name and signature, answering what the routine answers; calling it resolves the
-// routine on first use and raises MissingLibrary or MissingRoutine when it cannot
-// (outside/binding.h). The library is loaded from CORVANE_BKPREAD when that is set, else from the
-// folder of the component's own file. Tests hand the binding an in-process GraphicsTable with
-// UseTable: a routine left null there is missing.
+// routine's name and signature, answering what the routine answers; the library is loaded from
+// CORVANE_BKPREAD when that is set, else from the folder of the component's own file, and each
+// routine resolved on its first call; MissingLibrary or MissingRoutine when it cannot be
+// (outside/binding.h). Tests hand the binding an in-process GraphicsTable with UseTable: a routine
+// left null there is missing.
 #pragma once
 
 #include <optional>
@@ -28,37 +28,9 @@ namespace corvane::outside {
   X(BGRGetStreamGraphic, "BGRGetStreamGraphic")           \
   X(BGRGetStreamLine, "BGRGetStreamLine")
 
-// One pointer per routine; a null pointer is a missing routine.
-struct GraphicsTable {
-#define CORVANE_TABLE_FIELD(name, symbol) decltype(&::name) name = nullptr;
-  CORVANE_GRAPHICS_ROUTINES(CORVANE_TABLE_FIELD)
-#undef CORVANE_TABLE_FIELD
-};
-
-class GraphicsBinding {
- public:
-  GraphicsBinding() : binding_("VQBkpRead.so", "CORVANE_BKPREAD") {}
-
-#define CORVANE_GRAPHICS_MEMBER(name, symbol)                                      \
-  template <class... Args>                                                         \
-  auto name(Args... args) {                                                        \
-    return reinterpret_cast<decltype(&::name)>(binding_.Resolve(symbol))(args...); \
-  }
-  CORVANE_GRAPHICS_ROUTINES(CORVANE_GRAPHICS_MEMBER)
-#undef CORVANE_GRAPHICS_MEMBER
-
-  // Serves the routines from `table` (kept by reference: it must outlive its use).
-  void UseTable(const GraphicsTable& table);
-  // Goes back to loading the library.
-  void UseLibrary() { binding_.UseLookup({}); }
-  Binding& binding() { return binding_; }
-
- private:
-  Binding binding_;
-};
-
-// The process's graphics binding.
-GraphicsBinding& Graphics();
+// GraphicsTable, GraphicsBinding and Graphics(), the process's graphics binding (outside/binding.h).
+CORVANE_ROUTINE_BINDING(GraphicsTable, GraphicsBinding, Graphics, CORVANE_GRAPHICS_ROUTINES, "VQBkpRead.so",
+                        "CORVANE_BKPREAD")
 
 // The code-page bytes of `utf8` for a routine that takes a zero-terminated text; none when `utf8`
 // holds a zero character, which the library would take for the end of a shorter text: such an ID

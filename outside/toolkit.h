@@ -1,8 +1,9 @@
 // The component's binding to the summary-file toolkit (toolkit/sumaccess.h for the conventions).
 //
 // Toolkit() is the one binding object of the process. Each routine is a member with the C
-// routine's name and signature; calling it resolves the routine on first use and raises
-// MissingLibrary or MissingRoutine when it cannot (outside/binding.h). Tests hand the binding an
+// routine's name and signature; the library is loaded from CORVANE_SUMACCESS when that is set,
+// else from the folder of the component's own file, and each routine resolved on its first call;
+// MissingLibrary or MissingRoutine when it cannot be (outside/binding.h). Tests hand the binding an
 // in-process ToolkitTable with UseTable: a routine left null there is missing.
 #pragma once
 
@@ -44,36 +45,8 @@ namespace corvane::outside {
   X(TKCPRP, "TKCPRP")               \
   X(TKCASN, "TKCASN")
 
-// One pointer per routine; a null pointer is a missing routine.
-struct ToolkitTable {
-#define CORVANE_TABLE_FIELD(name, symbol) decltype(&::name) name = nullptr;
-  CORVANE_TOOLKIT_ROUTINES(CORVANE_TABLE_FIELD)
-#undef CORVANE_TABLE_FIELD
-};
-
-class ToolkitBinding {
- public:
-  ToolkitBinding() : binding_("sumaccess.so", "CORVANE_SUMACCESS") {}
-
-#define CORVANE_TOOLKIT_MEMBER(name, symbol)                                          \
-  template <class... Args>                                                            \
-  void name(Args... args) {                                                           \
-    reinterpret_cast<decltype(&::name)>(binding_.Resolve(symbol))(args...);           \
-  }
-  CORVANE_TOOLKIT_ROUTINES(CORVANE_TOOLKIT_MEMBER)
-#undef CORVANE_TOOLKIT_MEMBER
-
-  // Serves the routines from `table` (kept by reference: it must outlive its use).
-  void UseTable(const ToolkitTable& table);
-  // Goes back to loading the library.
-  void UseLibrary() { binding_.UseLookup({}); }
-  Binding& binding() { return binding_; }
-
- private:
-  Binding binding_;
-};
-
-// The process's toolkit binding.
-ToolkitBinding& Toolkit();
+// ToolkitTable, ToolkitBinding and Toolkit(), the process's toolkit binding (outside/binding.h).
+CORVANE_ROUTINE_BINDING(ToolkitTable, ToolkitBinding, Toolkit, CORVANE_TOOLKIT_ROUTINES, "sumaccess.so",
+                        "CORVANE_SUMACCESS")
 
 }  // namespace corvane::outside

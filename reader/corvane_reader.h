@@ -15,30 +15,11 @@
 #include "com/com.h"
 #include "host/vqmapper.h"
 #include "outside/buffer.h"
+#include "reader/identity.h"
+#include "reader/module.h"
 #include "toolkit/sumaccess.h"
 
 namespace corvane {
-
-// The component's identity.
-inline constexpr GUID LIBID_CorvaneServer380 = com::MakeGuid("{05F67DFB-DBCD-4DBE-A02E-3B001DADE49D}");
-inline constexpr CLSID CLSID_CorvaneReader = com::MakeGuid("{8F4FA136-BB4F-4688-B48B-8B2BA08CB429}");
-inline constexpr IID IID__CorvaneReader = com::MakeGuid("{A4BA2FE8-9529-488C-BD59-3B9FD860E3BA}");
-inline constexpr GUID GUID_Str16 = com::MakeGuid("{CFDD4B7B-EFCD-42F0-BABD-24DCC02017EB}");
-inline constexpr const char* kTypeLibraryName = "CorvaneServer380";
-inline constexpr const char* kTypeLibraryHelp = "Corvane Tolbrix CorvaneServer";
-inline constexpr const char* kClassName = "CorvaneReader";
-inline constexpr const char* kProgId = "CorvaneServer380.CorvaneReader";
-inline constexpr const char* kVersion = "1.0";
-inline constexpr LCID kTypeLibraryLocale = 0x409;
-
-// The public record: a name in the toolkit's 16-byte fixed-width form.
-struct Str16 {
-  BYTE s16[16];
-};
-static_assert(sizeof(Str16) == 16);
-
-// The live objects and server locks of VQCvnRead.so.
-com::ModuleCount& ComponentModule();
 
 // The block procedures' view of a block's result set (blocks/late_bound_set.h).
 class LateBoundSet;
@@ -50,24 +31,52 @@ class CorvaneReader final : public com::Dispatchable<IVQMapperReader> {
   CorvaneReader();
   ~CorvaneReader() override;
 
-  // IVQMapperReader, in slot order.
+  // IVQMapperReader, in slot order. Each line says what the method answers and which run-time
+  // failures it traps; one it does not trap is the failure of the call (a failing HRESULT with a
+  // description, and no object handed out). A null out-result is answered with E_POINTER.
+
+  // True once the run is open and read: closes an open run first; a failing step is shown to the
+  // user and answers false; from its first toolkit call on, a call that fails counts as a failing
+  // status of that step. Refused (false, with a message) while another reader of the process holds
+  // a run.
   HRESULT OpenResultsFile(BSTR* FileName, BSTR* RegistryPath, VARIANT_BOOL* result) override;
+  // True unless a unit failed to close (true with no run open); traps nothing.
   HRESULT CloseResultsFile(VARIANT_BOOL* result) override;
+  // The run's name, date and description as the run was opened (empty texts before); trap nothing.
   HRESULT RunName(BSTR* result) override;
   HRESULT RunDate(BSTR* result) override;
   HRESULT RunDescription(BSTR* result) override;
+  // Always 0.001, the factor of the drawing coordinates.
   HRESULT ScaleFactor(DOUBLE* result) override;
+  // The drawing's flowsheets; no object with no drawing loaded; traps nothing.
   HRESULT FlowsheetIDs(IFlowsheetIDList** result) override;
+  // The connections the last BlockIDS recorded (an empty list before, run open or not); traps nothing.
   HRESULT SheetConnections(ISheetConnectionList** result) override;
+  // The material streams, the blocks (connectors recorded, not listed) and the components of the
+  // open run; an empty list with no run open; trap nothing.
   HRESULT StreamIDs(IStreamIDList** result) override;
   HRESULT BlockIDS(IBlockIDList** result) override;
   HRESULT ComponentIDs(IComponentIDList** result) override;
+  // The component's MW, TB, VSTD and CAS number; no object with no run open, an empty set for an
+  // unknown ID; traps nothing.
   HRESULT ComponentResults(BSTR* ComponentID, IComponentResultSet** result) override;
+  // Every value of the stream; no object with no run open; failures end the call until its first
+  // value is added and are dropped from then on (each failing step skipped).
   HRESULT StreamResults(BSTR* strStreamID, IStreamResultSet** result) override;
+  // Every result of the block, by its model; an empty set without identity with no run open;
+  // traps nothing.
   HRESULT BlockResults(BSTR* BlockID, BSTR* strSubId, BSTR* BlockType, IBlockResultSet** result) override;
+  // The graphics library's status of loading the drawing (0: loaded); 20 when a drawing is loaded
+  // already, another reader of the process holds one, or the library cannot be called (trapped).
   HRESULT OpenGraphicsFile(BSTR* strFileName, SHORT* result) override;
+  // Always 0; frees the drawing when one is loaded; traps nothing.
   HRESULT CloseGraphicsFile(SHORT* result) override;
+  // The block's material streams and ports; an empty reference for a block not directly in the
+  // flowsheet, one the toolkit does not know (shown to the user) or any run-time failure (trapped,
+  // nothing shown); does not need a run open.
   HRESULT Connectivity(BSTR* BlockID, BSTR* BlockType, BSTR* sFlowsheetName, IConnectionList** result) override;
+  // The block's or stream's drawing on the flowsheet; no object with no drawing loaded, for an item
+  // not directly in the flowsheet or one the drawing lacks; trap nothing.
   HRESULT BlockGraphic(BSTR* BlockID, BSTR* BlockType, BSTR* sFlowsheetName, IBlockGraphicInfo** result) override;
   HRESULT StreamGraphic(BSTR* strStreamID, BSTR* sFlowsheetName, IStreamGraphicInfo** result) override;
 

@@ -1,7 +1,8 @@
 // The four entry points of the component VQCvnRead.so, the only symbols it exports.
 #include "com/system.h"
 #include "reader/class_factory.h"
-#include "reader/corvane_reader.h"
+#include "reader/identity.h"
+#include "reader/module.h"
 #include "reader/registration.h"
 
 using corvane::CLSID_CorvaneReader;

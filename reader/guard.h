@@ -12,10 +12,12 @@
 
 #include "com/unknown.h"
 #include "outside/failure.h"
+#include "reader/identity.h"
 
 namespace corvane {
 
-inline constexpr const char* kErrorSource = "CorvaneServer380.CorvaneReader";
+// The source named in the component's error descriptions.
+inline constexpr const char* kErrorSource = kProgId;
 
 // Sets the error description for `failure` and returns its HRESULT.
 HRESULT ReportFailure(const RunTimeFailure& failure);
@@ -39,7 +41,7 @@ HRESULT Guard(Body&& body) noexcept {
   }
 }
 
-// Writes `value` to an out-result pointer, or answers E_POINTER for a null one.
+// Ends the interface method with E_POINTER when its out-result pointer `p` is null; writes nothing.
 #define CORVANE_REQUIRE_OUT(p) \
   do {                         \
     if (!(p)) return E_POINTER; \

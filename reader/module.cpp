@@ -1,4 +1,4 @@
-#include "reader/corvane_reader.h"
+#include "reader/module.h"
 
 namespace corvane {
 

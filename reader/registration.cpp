@@ -4,7 +4,7 @@
 
 #include "com/guid.h"
 #include "com/registry.h"
-#include "reader/corvane_reader.h"
+#include "reader/identity.h"
 
 namespace corvane {
 

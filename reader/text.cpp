@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "com/codepage.h"
-#include "reader/corvane_reader.h"
+#include "reader/identity.h"
 
 namespace corvane {
 

@@ -20,7 +20,7 @@ struct VARIANT;
 
 namespace corvane {
 
-struct Str16;  // reader/corvane_reader.h
+struct Str16;  // reader/identity.h
 
 // ---- Fixed-width records and text cleaning ----
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "com/bstr.h"
+#include "com/call_by_name.h"
 #include "com/dispatch.h"
 #include "com/variant.h"
 

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "com/bstr.h"
+#include "com/call_by_name.h"
 #include "com/factory.h"
 #include "com/registry.h"
 #include "com/system.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "reader/corvane_reader.h"
 #include "tests/support/graphics_script.h"
 #include "tests/support/host_env.h"
 #include "tests/support/scripted_toolkit.h"

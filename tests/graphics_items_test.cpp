@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "reader/corvane_reader.h"
 #include "tests/support/graphics_script.h"
 #include "tests/support/host_env.h"
 

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-#include "reader/corvane_reader.h"
 #include "tests/support/host_env.h"
 #include "tests/support/scripted_toolkit.h"
 

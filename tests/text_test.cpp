@@ -21,7 +21,7 @@
 #include "com/codepage.h"
 #include "com/variant.h"
 #include "outside/buffer.h"
-#include "reader/corvane_reader.h"
+#include "reader/identity.h"
 #include "reader/text_digits.h"
 
 namespace corvane {

@@ -24,7 +24,7 @@ const ColumnData* NamedColumn(const char* routine, const char* block, tk_width b
   if (!found) return nullptr;
   const tk_int number = column ? *column : 0;
   if (!found->column || number < 1 || static_cast<std::size_t>(number) > found->column->columns.size()) {
-    Fail(status, TK_UNKNOWN_ITEM, routine,
+    Refuse(status, TK_UNKNOWN_ITEM, routine,
          "the block " + LogName(found->id) + " has no column " + std::to_string(number));
     return nullptr;
   }
@@ -38,7 +38,7 @@ const Profile* NamedProfile(const char* routine, const ColumnData& column, const
   const std::string name(FieldText(property, property_width));
   auto found = column.profile_index.find(name);
   if (found == column.profile_index.end() || column.profiles[found->second].per_component != per_component) {
-    Fail(status, TK_UNKNOWN_ITEM, routine,
+    Refuse(status, TK_UNKNOWN_ITEM, routine,
          std::string("the column has no ") + (per_component ? "component" : "stage") + " profile " + LogName(name));
     return nullptr;
   }
@@ -148,12 +148,12 @@ extern "C" TK_API void TKPRFR(char* block, tk_width block_width, char* path, tk_
     if (!found) return;
     if (!path || path_width <= 0 || Capacity(path_count) != kPathRecords || !list || list_width <= 0 ||
         Capacity(list_count) != kListRecords) {
-      Fail(status, TK_BAD_ARGUMENT, "TKPRFR", "the path is four records and the list one");
+      Refuse(status, TK_BAD_ARGUMENT, "TKPRFR", "the path is four records and the list one");
       return;
     }
     if (!PathRecordIs(path, path_width, 0, "BLOCK") || !PathRecordIs(path, path_width, 1, found->type) ||
         !PathRecordIs(path, path_width, 2, found->id)) {
-      Fail(status, TK_BAD_ARGUMENT, "TKPRFR", "the path does not name the block " + LogName(found->id));
+      Refuse(status, TK_BAD_ARGUMENT, "TKPRFR", "the path does not name the block " + LogName(found->id));
       return;
     }
     const Session& session = TheSession();
@@ -162,13 +162,13 @@ extern "C" TK_API void TKPRFR(char* block, tk_width block_width, char* path, tk_
     if (const auto* set = session.units_settings.Set(session.units_set))
       if (auto chosen = set->find(quantity); chosen != set->end()) target = &chosen->second;
     if (!target) {
-      Fail(status, TK_UNKNOWN_ITEM, "TKPRFR", "the units set has no units of the quantity " + LogName(quantity));
+      Refuse(status, TK_UNKNOWN_ITEM, "TKPRFR", "the units set has no units of the quantity " + LogName(quantity));
       return;
     }
     const auto& defined = session.units_settings.units.at(quantity);
     const auto source = defined.find(from);
     if (source == defined.end()) {
-      Fail(status, TK_UNKNOWN_ITEM, "TKPRFR",
+      Refuse(status, TK_UNKNOWN_ITEM, "TKPRFR",
            "the units file defines no unit " + LogName(from) + " of the quantity " + LogName(quantity));
       return;
     }

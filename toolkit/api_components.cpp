@@ -24,7 +24,7 @@ void PerGivenComponent(const char* routine, tk_int* count, const char* ids, tk_w
     std::string_view id = FieldText(ids + i * static_cast<std::size_t>(ids_width), ids_width);
     long index = FindComponent(*summary, id);
     if (index < 0) {
-      Fail(status, TK_UNKNOWN_COMPONENT, routine, "the run has no component " + LogName(id));
+      Refuse(status, TK_UNKNOWN_COMPONENT, routine, "the run has no component " + LogName(id));
       continue;
     }
     PutRecord(out, out_width, i, field(summary->components[static_cast<std::size_t>(index)]));

@@ -113,7 +113,7 @@ extern "C" TK_API void TKINI2(char* units_set, tk_width units_set_width, tk_int*
     Session& session = TheSession();
     session.summary.reset();
     if (!results_unit || !log_unit || !missing)
-      return (void)Fail(status, TK_BAD_ARGUMENT, kRoutine, "the results unit, log unit and threshold are required");
+      return (void)Refuse(status, TK_BAD_ARGUMENT, kRoutine, "the results unit, log unit and threshold are required");
     auto log = session.units.find(*log_unit);
     if (log == session.units.end()) {
       session.log_unit.reset();

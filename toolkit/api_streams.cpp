@@ -17,7 +17,7 @@ const Stream* NamedStream(const char* routine, const char* stream, tk_width stre
   if (!summary) return nullptr;
   const Stream* found = FindStream(*summary, stream, stream_width);
   if (!found)
-    Fail(status, TK_UNKNOWN_STREAM, routine, "the run has no stream " + LogName(FieldText(stream, stream_width)));
+    Refuse(status, TK_UNKNOWN_STREAM, routine, "the run has no stream " + LogName(FieldText(stream, stream_width)));
   return found;
 }
 

@@ -46,9 +46,9 @@ void SetMissing(RecordOf<M>& record, double missing) {
 template <class Record>
 bool CheckText(ReadState& state, const Field<Record>& f, std::size_t at, Place& place, const std::string& text) {
   JsonReader& json = state.json;
-  if (f.not_empty && text.empty()) return json.Fail(at, Within(place.where) + Quoted(f.key) + " must not be empty");
+  if (f.not_empty && text.empty()) return json.Reject(at, Within(place.where) + Quoted(f.key) + " must not be empty");
   if (f.width && text.size() > f.width)
-    return json.Fail(at, Within(place.where) + Quoted(f.key) + " " +
+    return json.Reject(at, Within(place.where) + Quoted(f.key) + " " +
                              (f.too_long.empty() ? "is longer than " + std::to_string(f.width) + " characters"
                                                  : std::string(f.too_long)));
   if (!f.one_of.empty()) {
@@ -58,7 +58,7 @@ bool CheckText(ReadState& state, const Field<Record>& f, std::size_t at, Place& 
       allowed = allowed || f.one_of[i] == text;
       texts += (i == 0 ? "" : i + 1 == f.one_of.size() ? " or " : ", ") + Quoted(f.one_of[i]);
     }
-    if (!allowed) return json.Fail(at, Within(place.where) + Quoted(f.key) + " must be " + texts + ", found " + Named(text));
+    if (!allowed) return json.Reject(at, Within(place.where) + Quoted(f.key) + " must be " + texts + ", found " + Named(text));
   }
   if (!f.names.empty()) place.where = std::string(f.names) + Named(text);
   return true;

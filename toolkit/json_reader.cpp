@@ -178,7 +178,7 @@ std::string Within(std::string_view where) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-bool JsonReader::Fail(std::size_t offset, std::string message) {
+bool JsonReader::Reject(std::size_t offset, std::string message) {
   if (!failed_) {
     failed_ = true;
     failure_.offset = offset;
@@ -202,17 +202,17 @@ bool JsonReader::Open(std::string_view text) {
 
   std::size_t first = 0;
   while (first < view.size() && IsBlank(view[first])) ++first;
-  if (first == view.size()) return Fail(0, "the file is empty");
+  if (first == view.size()) return Reject(0, "the file is empty");
   // The fast check first; the first bad byte is looked for only in a text that has one.
   if (!simdjson::validate_utf8(view.data(), view.size()))
-    return Fail(com::FirstInvalidUtf8(view), "the file is not valid UTF-8 text");
+    return Reject(com::FirstInvalidUtf8(view), "the file is not valid UTF-8 text");
   valid_text_ = true;
-  if (view[first] != '{') return Fail(first, "a summary file is one JSON object, beginning with \"{\"");
+  if (view[first] != '{') return Reject(first, "a summary file is one JSON object, beginning with \"{\"");
 
   // When iterate fails no document was started, and it has no position to ask for.
   if (auto error = parser_.iterate(text_).get(document_))
-    return Fail(error == simdjson::UNESCAPED_CHARS ? FirstControlInText(view) : text_.size(), JsonFailureMessage(error));
-  if (auto error = document_.get_value().get(root_)) return FailJson(error);
+    return Reject(error == simdjson::UNESCAPED_CHARS ? FirstControlInText(view) : text_.size(), JsonFailureMessage(error));
+  if (auto error = document_.get_value().get(root_)) return RejectJson(error);
   return true;
 }
 
@@ -220,53 +220,53 @@ bool JsonReader::ExpectEnd() {
   if (failed_) return false;
   const char* at = nullptr;
   if (document_.current_location().get(at) == simdjson::SUCCESS && at)
-    return Fail(static_cast<std::size_t>(at - text_.data()), "more follows the end of the summary object");
+    return Reject(static_cast<std::size_t>(at - text_.data()), "more follows the end of the summary object");
   return true;
 }
 
-bool JsonReader::FailJson(simdjson::error_code error) {
+bool JsonReader::RejectJson(simdjson::error_code error) {
   std::size_t offset = 0;
   const char* at = nullptr;
   if (document_.current_location().get(at) == simdjson::SUCCESS && at)
     offset = static_cast<std::size_t>(at - text_.data());
   else
     offset = text_.size();
-  return Fail(offset, JsonFailureMessage(error));
+  return Reject(offset, JsonFailureMessage(error));
 }
 
-bool JsonReader::FailValue(ondemand::value& value, std::size_t offset, simdjson::error_code error,
+bool JsonReader::RejectValue(ondemand::value& value, std::size_t offset, simdjson::error_code error,
                            std::string_view where, std::string_view field, std::string_view expected) {
   std::string prefix = Within(where) + Quoted(field) + " ";
   switch (error) {
-    case simdjson::NUMBER_ERROR: return Fail(offset, prefix + "is not a valid number");
-    case simdjson::NUMBER_OUT_OF_RANGE: return Fail(offset, prefix + "is out of range");
-    case simdjson::STRING_ERROR: return Fail(offset, prefix + "holds an invalid escape");
-    case simdjson::UNESCAPED_CHARS: return Fail(offset, prefix + "holds a control character");
+    case simdjson::NUMBER_ERROR: return Reject(offset, prefix + "is not a valid number");
+    case simdjson::NUMBER_OUT_OF_RANGE: return Reject(offset, prefix + "is out of range");
+    case simdjson::STRING_ERROR: return Reject(offset, prefix + "holds an invalid escape");
+    case simdjson::UNESCAPED_CHARS: return Reject(offset, prefix + "holds a control character");
     case simdjson::INCORRECT_TYPE: {
       ondemand::json_type type;
-      if (value.type().get(type) != simdjson::SUCCESS) return Fail(offset, prefix + "is not a valid JSON value");
+      if (value.type().get(type) != simdjson::SUCCESS) return Reject(offset, prefix + "is not a valid JSON value");
       if (type == ondemand::json_type::boolean || type == ondemand::json_type::null) {
         std::string_view token = value.raw_json_token();
         std::size_t length = 0;
         while (length < token.size() && token[length] >= 'a' && token[length] <= 'z') ++length;
         token = token.substr(0, length);
         if (token != "true" && token != "false" && token != "null")
-          return Fail(offset, prefix + "is not a valid JSON value");
+          return Reject(offset, prefix + "is not a valid JSON value");
       }
       if (type == ondemand::json_type::number && expected == "a number")
-        return Fail(offset, prefix + "is not a valid number");
-      return Fail(offset, prefix + "must be " + std::string(expected) + ", found " + TypeName(type));
+        return Reject(offset, prefix + "is not a valid number");
+      return Reject(offset, prefix + "must be " + std::string(expected) + ", found " + TypeName(type));
     }
-    default: return FailJson(error);
+    default: return RejectJson(error);
   }
 }
 
 bool JsonReader::Missing(std::size_t offset, std::string_view where, std::string_view field) {
-  return Fail(offset, Within(where) + "the field " + Quoted(field) + " is required");
+  return Reject(offset, Within(where) + "the field " + Quoted(field) + " is required");
 }
 
 bool JsonReader::TooMany(std::size_t offset, std::string_view where, std::string_view field) {
-  return Fail(offset, Within(where) + Quoted(field) + " holds more than " + std::to_string(kMaxListEntries) +
+  return Reject(offset, Within(where) + Quoted(field) + " holds more than " + std::to_string(kMaxListEntries) +
                           " entries");
 }
 
@@ -279,9 +279,9 @@ bool JsonReader::Utf8Text(ondemand::value value, std::string_view where, std::st
     return true;
   }
   std::string_view text;
-  if (auto error = value.get_string().get(text)) return FailValue(value, offset, error, where, field, "a text");
+  if (auto error = value.get_string().get(text)) return RejectValue(value, offset, error, where, field, "a text");
   if (text.find('\0') != std::string_view::npos)
-    return Fail(offset, Within(where) + Quoted(field) + " holds the character U+0000");
+    return Reject(offset, Within(where) + Quoted(field) + " holds the character U+0000");
   out.assign(text);
   return true;
 }
@@ -300,10 +300,10 @@ bool JsonReader::Id(ondemand::value value, std::string_view where, std::string_v
   std::size_t offset = OffsetOf(value);
   if (!Text(value, where, field, out)) return false;
   std::string prefix = Within(where) + Quoted(field) + " ";
-  if (out.empty()) return Fail(offset, prefix + "must not be empty");
-  if (out.front() == ' ' || out.back() == ' ') return Fail(offset, prefix + "must not begin or end with a blank");
+  if (out.empty()) return Reject(offset, prefix + "must not be empty");
+  if (out.front() == ' ' || out.back() == ' ') return Reject(offset, prefix + "must not begin or end with a blank");
   if (out.size() > width)
-    return Fail(offset, prefix + "is longer than " + std::to_string(width) + " characters");
+    return Reject(offset, prefix + "is longer than " + std::to_string(width) + " characters");
   return true;
 }
 
@@ -317,7 +317,7 @@ bool JsonReader::Real(ondemand::value value, std::string_view where, std::string
   }
   if (auto error = value.get_double().get(out)) {
     if (error == simdjson::NUMBER_ERROR && UnderflowsToZero(value.raw_json_token(), out)) return true;
-    return FailValue(value, offset, error, where, field, "a number");
+    return RejectValue(value, offset, error, where, field, "a number");
   }
   return true;
 }
@@ -331,11 +331,11 @@ bool JsonReader::Integer(ondemand::value value, std::string_view where, std::str
     ondemand::json_type type;
     if (error == simdjson::INCORRECT_TYPE && value.type().get(type) == simdjson::SUCCESS &&
         type == ondemand::json_type::number)
-      return Fail(offset, Within(where) + Quoted(field) + " must be a whole number");
-    return FailValue(value, offset, error, where, field, "a number");
+      return Reject(offset, Within(where) + Quoted(field) + " must be a whole number");
+    return RejectValue(value, offset, error, where, field, "a number");
   }
   if (number < low || number > high)
-    return Fail(offset, Within(where) + Quoted(field) + " must be from " + std::to_string(low) + " to " +
+    return Reject(offset, Within(where) + Quoted(field) + " must be from " + std::to_string(low) + " to " +
                             std::to_string(high) + ", found " + std::to_string(number));
   out = static_cast<int>(number);
   return true;
@@ -348,8 +348,8 @@ bool JsonReader::BeginObject(ondemand::value& value, std::string_view where, std
   if (auto error = value.get_object().get(object)) {
     ondemand::json_type type;
     if (error == simdjson::INCORRECT_TYPE && value.type().get(type) == simdjson::SUCCESS)
-      return Fail(offset, Within(where) + "must be an object, found " + TypeName(type));
-    return FailJson(error);
+      return Reject(offset, Within(where) + "must be an object, found " + TypeName(type));
+    return RejectJson(error);
   }
   return true;
 }
@@ -358,16 +358,16 @@ bool JsonReader::BeginArray(ondemand::value& value, std::string_view where, std:
                             ondemand::array& array) {
   if (failed_) return false;
   std::size_t offset = OffsetOf(value);
-  if (auto error = value.get_array().get(array)) return FailValue(value, offset, error, where, field, "an array");
+  if (auto error = value.get_array().get(array)) return RejectValue(value, offset, error, where, field, "an array");
   return true;
 }
 
 bool JsonReader::FieldKey(simdjson::simdjson_result<ondemand::field>& result, ondemand::field& field,
                           std::string_view& key, std::size_t& key_offset) {
-  if (auto error = std::move(result).get(field)) return FailJson(error);
+  if (auto error = std::move(result).get(field)) return RejectJson(error);
   const char* raw = field.key().raw();
   key_offset = raw ? static_cast<std::size_t>(raw - text_.data()) - 1 : 0;
-  if (auto error = field.unescaped_key().get(key)) return FailJson(error);
+  if (auto error = field.unescaped_key().get(key)) return RejectJson(error);
   return true;
 }
 

@@ -54,7 +54,7 @@ class JsonReader {
   // Records a failure at `offset` (only the first failure is kept); always answers false. In a text
   // that is cut short (it ends inside a text or before an object or array is closed) the failure
   // recorded says so instead, whatever was met first.
-  bool Fail(std::size_t offset, std::string message);
+  bool Reject(std::size_t offset, std::string message);
   // The byte offset at which `value` starts.
   std::size_t OffsetOf(ondemand::value& value);
   // The text of the document.
@@ -98,9 +98,9 @@ class JsonReader {
   bool Missing(std::size_t offset, std::string_view where, std::string_view field);
 
  private:
-  bool FailValue(ondemand::value& value, std::size_t offset, simdjson::error_code error, std::string_view where,
+  bool RejectValue(ondemand::value& value, std::size_t offset, simdjson::error_code error, std::string_view where,
                  std::string_view field, std::string_view expected);
-  bool FailJson(simdjson::error_code error);
+  bool RejectJson(simdjson::error_code error);
   bool BeginObject(ondemand::value& value, std::string_view where, std::size_t& offset, ondemand::object& object);
   bool BeginArray(ondemand::value& value, std::string_view where, std::string_view field, ondemand::array& array);
   bool TooMany(std::size_t offset, std::string_view where, std::string_view field);
@@ -133,12 +133,12 @@ bool JsonReader::Object(ondemand::value value, const std::string& where, std::si
     std::size_t key_offset = 0;
     if (!FieldKey(result, field, key, key_offset)) return false;
     for (std::string_view earlier : seen)
-      if (earlier == key) return Fail(key_offset, Within(where) + "the field " + Quoted(key) + " is given twice");
+      if (earlier == key) return Reject(key_offset, Within(where) + "the field " + Quoted(key) + " is given twice");
     seen.push_back(key);
     FieldOutcome outcome = each(key, field.value());
     if (outcome == FieldOutcome::kFailed || failed_) return false;
     if (outcome == FieldOutcome::kUnknown)
-      return Fail(key_offset, Within(where) + "unknown field " + Quoted(key));
+      return Reject(key_offset, Within(where) + "unknown field " + Quoted(key));
   }
   return !failed_;
 }
@@ -150,7 +150,7 @@ bool JsonReader::Array(ondemand::value value, std::string_view where, std::strin
   std::size_t position = 0;
   for (auto result : array) {
     ondemand::value element;
-    if (auto error = std::move(result).get(element)) return FailJson(error);
+    if (auto error = std::move(result).get(element)) return RejectJson(error);
     ++position;
     if (position > kMaxListEntries) return TooMany(OffsetOf(element), where, field);
     if (!each(element, position) || failed_) return false;

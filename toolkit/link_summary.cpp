@@ -24,7 +24,7 @@ bool IndexIds(JsonReader& json, std::string_view kind, const std::vector<std::st
   for (std::size_t i = 0; i < ids.size(); ++i) {
     auto [at, added] = index.emplace(ids[i], i);
     if (!added)
-      return json.Fail(offsets[i], std::string(kind) + " " + Named(ids[i]) + " is listed twice (first at " +
+      return json.Reject(offsets[i], std::string(kind) + " " + Named(ids[i]) + " is listed twice (first at " +
                                        AtPosition(json, offsets[at->second]) + ")");
   }
   return true;
@@ -50,7 +50,7 @@ bool CheckFlowsheet(ReadState& state, std::string_view kind, const std::string& 
   const Summary& summary = state.summary;
   auto found = summary.block_index.find(std::string(flowsheet));
   if (found == summary.block_index.end() || summary.blocks[found->second].type != kHierarchyType)
-    return state.json.Fail(offset, std::string(kind) + " " + Named(id) + " lies in the flowsheet " +
+    return state.json.Reject(offset, std::string(kind) + " " + Named(id) + " lies in the flowsheet " +
                                        Named(flowsheet) + ", which is no hierarchy block of the run");
   return true;
 }
@@ -64,11 +64,11 @@ bool LinkComponents(ReadState& state) {
   for (std::size_t i = 0; i < summary.extra_components.size(); ++i) {
     const std::string& id = summary.extra_components[i];
     if (auto found = summary.component_index.find(id); found != summary.component_index.end())
-      return json.Fail(state.extra_offsets[i], "the component " + Named(id) + " is listed twice (first at " +
+      return json.Reject(state.extra_offsets[i], "the component " + Named(id) + " is listed twice (first at " +
                                                    AtPosition(json, state.component_offsets[found->second]) + ")");
     auto [at, added] = extras.emplace(id, i);
     if (!added)
-      return json.Fail(state.extra_offsets[i], "the extra component " + Named(id) + " is listed twice (first at " +
+      return json.Reject(state.extra_offsets[i], "the extra component " + Named(id) + " is listed twice (first at " +
                                                    AtPosition(json, state.extra_offsets[at->second]) + ")");
   }
   for (auto& [keyword, property] : summary.component_properties)
@@ -77,14 +77,14 @@ bool LinkComponents(ReadState& state) {
   for (const Reference& reference : state.references) {
     if (reference.kind == Reference::Kind::kComponent) {
       if (!summary.component_index.count(reference.id) && !extras.count(reference.id))
-        return json.Fail(reference.offset, "the run has no component " + Named(reference.id));
+        return json.Reject(reference.offset, "the run has no component " + Named(reference.id));
     } else {
       auto set = state.property_sets.sets.find(reference.id);
       if (set == state.property_sets.sets.end())
-        return json.Fail(reference.offset,
+        return json.Reject(reference.offset,
                          "the property set " + Named(reference.id) + " is not defined in the properties file");
       if (!set->second.count(reference.property))
-        return json.Fail(reference.offset, "the property set " + Named(reference.id) + " does not list the property " +
+        return json.Reject(reference.offset, "the property set " + Named(reference.id) + " does not list the property " +
                                                Named(reference.property));
     }
   }
@@ -102,13 +102,13 @@ bool LinkConnections(ReadState& state) {
     Connection& connection = (site.inlet ? block.inlets : block.outlets)[site.position];
     auto found = summary.stream_index.find(connection.stream);
     if (found == summary.stream_index.end())
-      return json.Fail(site.offset, "the run has no stream " + Named(connection.stream));
+      return json.Reject(site.offset, "the run has no stream " + Named(connection.stream));
     connection.stream_index = found->second;
     Stream& stream = summary.streams[found->second];
     std::size_t& earlier = site.inlet ? destination_site[found->second] : source_site[found->second];
     if (earlier != SIZE_MAX) {
       const ConnectionSite& first = state.connections[earlier];
-      return json.Fail(site.offset, "the stream " + Named(stream.id) + " is " +
+      return json.Reject(site.offset, "the stream " + Named(stream.id) + " is " +
                                         (site.inlet ? "an inlet" : "an outlet") + " of both block " +
                                         Named(summary.blocks[first.block].id) + " and block " + Named(block.id) +
                                         " (first at " + AtPosition(json, first.offset) + ")");
@@ -133,7 +133,7 @@ bool LinkSummary(ReadState& state) {
     if (!CheckFlowsheet(state, "the block", block.id, state.block_offsets[i])) return false;
     if (block.type == kHierarchyType) ++summary.flowsheet_count;
     if (block.equilibrium && block.equilibrium->size() > summary.components.size())
-      return json.Fail(state.block_offsets[i], "in block " + Named(block.id) + ": the equilibrium results hold " +
+      return json.Reject(state.block_offsets[i], "in block " + Named(block.id) + ": the equilibrium results hold " +
                                                    std::to_string(block.equilibrium->size()) +
                                                    " components, the run has " +
                                                    std::to_string(summary.components.size()));

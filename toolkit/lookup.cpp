@@ -24,7 +24,7 @@ const Block* NamedBlock(const char* routine, const char* block, tk_width block_w
   const Summary* summary = Results(routine, status);
   if (!summary) return nullptr;
   const Block* found = FindBlock(*summary, block, block_width);
-  if (!found) Fail(status, TK_UNKNOWN_BLOCK, routine, "the run has no block " + LogName(FieldText(block, block_width)));
+  if (!found) Refuse(status, TK_UNKNOWN_BLOCK, routine, "the run has no block " + LogName(FieldText(block, block_width)));
   return found;
 }
 

@@ -52,7 +52,7 @@ bool CheckCurve(ReadState& state, const Place& place, Curve& curve, const FieldS
   const FieldSites::Noted& properties = sites.Of(kCurvePropertiesRow);
   for (std::size_t i = 0; i < curve.properties.size(); ++i)
     if (curve.properties[i].values.size() != curve.points.size())
-      return state.json.Fail(properties.items[i].At(kCurveValuesRow),
+      return state.json.Reject(properties.items[i].At(kCurveValuesRow),
                              Within(place.where) + "property " + std::to_string(i + 1) + " holds " +
                                  Count(curve.properties[i].values.size(), "value", "values") + ", the curve has " +
                                  Count(curve.points.size(), "point", "points"));
@@ -80,7 +80,7 @@ bool CheckStageTable(ReadState& state, const Place& place, StageTable& table, co
   table.rows = rows.lengths.size();
   for (std::size_t i = 0; i < rows.lengths.size(); ++i)
     if (rows.lengths[i] != table.fields.size())
-      return state.json.Fail(rows.offsets[i], Within(place.where) + "row " + std::to_string(i + 1) + " holds " +
+      return state.json.Reject(rows.offsets[i], Within(place.where) + "row " + std::to_string(i + 1) + " holds " +
                                                   Count(rows.lengths[i], "value", "values") + ", the table has " +
                                                   Count(table.fields.size(), "field", "fields"));
   return true;
@@ -113,7 +113,7 @@ bool CheckPipeEntry(ReadState& state, const Place& place, PipeEntry& entry, cons
   const bool reals = sites.Given(kInlet) || sites.Given(kOutlet);
   const bool texts = sites.Given(kInletText) || sites.Given(kOutletText);
   if (reals == texts)
-    return state.json.Fail(sites.object, Within(place.where) +
+    return state.json.Reject(sites.object, Within(place.where) +
                                              "an entry holds \"inlet\" and \"outlet\" reals or \"inlet_text\" and "
                                              "\"outlet_text\", not both kinds and not neither");
   entry.type = texts ? ValueType::kText : ValueType::kReal;
@@ -143,7 +143,7 @@ bool CheckPipe(ReadState& state, const Place& place, Pipe& pipe, const FieldSite
   const FieldSites::Noted& components = sites.Of(kPipeComponentsRow);
   for (std::size_t i = 0; i < pipe.components.size(); ++i)
     if (!pipe.component_index.emplace(pipe.components[i].component, i).second)
-      return state.json.Fail(components.items[i].At(kPipeComponentRow),
+      return state.json.Reject(components.items[i].At(kPipeComponentRow),
                              Within(place.where) + "the component " + Named(pipe.components[i].component) +
                                  " is listed twice");
   return true;
@@ -183,7 +183,7 @@ bool CheckCurves(ReadState& state, const Place& place, Block& block, const Field
   for (std::size_t i = 0; i < block.curves.size(); ++i) {
     const Curve& curve = block.curves[i];
     if (!block.curve_index.emplace(CurveKey(curve.id, curve.property, curve.tag), i).second)
-      return state.json.Fail(curves.items[i].object, Within(place.where) + "the curve " + Named(curve.id) + " of " +
+      return state.json.Reject(curves.items[i].object, Within(place.where) + "the curve " + Named(curve.id) + " of " +
                                                          Named(curve.property) + " with tag " +
                                                          std::to_string(curve.tag) + " is listed twice");
   }

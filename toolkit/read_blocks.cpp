@@ -65,7 +65,7 @@ constexpr std::size_t kTextSlot = RowOf(kTypedEntryFields, "text");
 bool CheckTypedEntry(ReadState& state, const Place& place, TypedEntry& entry, const FieldSites& sites) {
   const int slots = sites.Given(kIntegerSlot) + sites.Given(kRealSlot) + sites.Given(kTextSlot);
   if (slots != 1)
-    return state.json.Fail(sites.object, Within(place.where) +
+    return state.json.Reject(sites.object, Within(place.where) +
                                              "an entry holds exactly one of \"integer\", \"real\" and \"text\"");
   entry.type = sites.Given(kIntegerSlot) ? ValueType::kInteger
                : sites.Given(kRealSlot)  ? ValueType::kReal

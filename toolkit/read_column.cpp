@@ -33,7 +33,7 @@ constexpr std::size_t kComponentValuesRow = RowOf(kProfileFields, "component_val
 // A profile holds one value per stage, or per component and stage.
 bool CheckProfileKind(ReadState& state, const Place& place, Profile& profile, const FieldSites& sites) {
   if (sites.Given(kValuesRow) == sites.Given(kComponentValuesRow))
-    return state.json.Fail(sites.object, Within(place.where) +
+    return state.json.Reject(sites.object, Within(place.where) +
                                              "a profile holds exactly one of \"values\" and \"component_values\"");
   profile.per_component = sites.Given(kComponentValuesRow);
   return true;
@@ -49,11 +49,11 @@ bool CheckProfile(JsonReader& json, const std::string& where, const ColumnData& 
   const std::size_t given = profile.per_component ? rows.offsets.size() : profile.values.size();
   std::string profile_where = where + ", profile " + Named(profile.property);
   if (given != stages)
-    return json.Fail(values, Within(profile_where) + "the profile holds " + Count(given, "stage", "stages") +
+    return json.Reject(values, Within(profile_where) + "the profile holds " + Count(given, "stage", "stages") +
                                  ", the column has " + Count(stages, "stage", "stages"));
   for (std::size_t i = 0; i < rows.offsets.size(); ++i)
     if (rows.lengths[i] != column.components.size())
-      return json.Fail(rows.offsets[i], Within(profile_where) + "a row of \"component_values\" holds " +
+      return json.Reject(rows.offsets[i], Within(profile_where) + "a row of \"component_values\" holds " +
                                             Count(rows.lengths[i], "value", "values") + ", the column lists " +
                                             Count(column.components.size(), "component", "components"));
   return true;
@@ -87,13 +87,13 @@ bool CheckSection(ReadState& state, const Place& place, Section& section, const 
   for (std::size_t i = 0; i < section.profiles.size(); ++i) {
     const SectionProfile& profile = section.profiles[i];
     if (profile.values.size() != section.stages.size())
-      return json.Fail(profiles.items[i].At(kSectionValuesRow),
+      return json.Reject(profiles.items[i].At(kSectionValuesRow),
                        "in " + place.where + ", profile " + Named(profile.name) + ": it holds " +
                            Count(profile.values.size(), "value", "values") + ", the section has " +
                            Count(section.stages.size(), "point", "points"));
     auto [at, added] = section.profile_index.emplace(SectionProfileKey(profile.name, profile.flag), i);
     if (!added)
-      return json.Fail(profiles.items[i].object, Within(place.where) + "the profile " + Named(profile.name) +
+      return json.Reject(profiles.items[i].object, Within(place.where) + "the profile " + Named(profile.name) +
                                                      " with flag " + Named(profile.flag) + " is listed twice");
   }
   return true;
@@ -129,7 +129,7 @@ bool CheckColumn(ReadState& state, const Place& place, ColumnData& column, const
   std::unordered_set<std::string> components;
   for (std::size_t i = 0; i < column.components.size(); ++i) {
     if (!components.insert(column.components[i]).second)
-      return json.Fail(component_offsets[i],
+      return json.Reject(component_offsets[i],
                        Within(where) + "the component " + Named(column.components[i]) + " is listed twice");
     state.NeedComponent(column.components[i], component_offsets[i]);
   }
@@ -137,13 +137,13 @@ bool CheckColumn(ReadState& state, const Place& place, ColumnData& column, const
   for (std::size_t i = 0; i < column.profiles.size(); ++i) {
     if (!CheckProfile(json, where, column, column.profiles[i], profiles.items[i])) return false;
     if (!column.profile_index.emplace(column.profiles[i].property, i).second)
-      return json.Fail(profiles.items[i].object,
+      return json.Reject(profiles.items[i].object,
                        Within(where) + "the profile " + Named(column.profiles[i].property) + " is listed twice");
   }
   const FieldSites::Noted& sections = sites.Of(kSectionsRow);
   for (std::size_t i = 0; i < column.sections.size(); ++i)
     if (!column.section_index.emplace(SectionKey(column.sections[i].type, column.sections[i].number), i).second)
-      return json.Fail(sections.items[i].object, Within(where) + "the section " + Named(column.sections[i].type) +
+      return json.Reject(sections.items[i].object, Within(where) + "the section " + Named(column.sections[i].type) +
                                                      " " + std::to_string(column.sections[i].number) +
                                                      " is listed twice");
   return true;
@@ -170,7 +170,7 @@ constexpr Field<InternalStream> kInternalStreamFields[] = {
 bool CheckInternalStream(ReadState& state, const Place& place, InternalStream&, const FieldSites& sites) {
   for (std::string_view end : {"start_column", "start_stage", "stop_column", "stop_stage"})
     if (!sites.Given(RowOf(kInternalStreamFields, end)))
-      return state.json.Fail(sites.object, Within(place.where) + "\"start_column\", \"start_stage\", \"stop_column\" "
+      return state.json.Reject(sites.object, Within(place.where) + "\"start_column\", \"start_stage\", \"stop_column\" "
                                                                  "and \"stop_stage\" are required");
   return true;
 }
@@ -192,19 +192,19 @@ bool CheckThermosyphon(ReadState& state, const Place& place, Thermosyphon& reboi
   const std::size_t offset = sites.object;
   const FieldSites::Noted& rows = sites.Of(kTableRow);
   if (reboiler.results.empty() || reboiler.properties.empty() || reboiler.locations.empty())
-    return json.Fail(offset, Within(where) + "a thermosyphon reboiler has results, properties and locations");
+    return json.Reject(offset, Within(where) + "a thermosyphon reboiler has results, properties and locations");
   for (const std::string& name : reboiler.properties)
     if (name.size() > kReboilerNameWidth)
-      return json.Fail(offset, Within(where) + "the property " + Named(name) + " is longer than 8 characters");
+      return json.Reject(offset, Within(where) + "the property " + Named(name) + " is longer than 8 characters");
   for (const std::string& name : reboiler.locations)
     if (name.size() > kReboilerNameWidth)
-      return json.Fail(offset, Within(where) + "the location " + Named(name) + " is longer than 8 characters");
+      return json.Reject(offset, Within(where) + "the location " + Named(name) + " is longer than 8 characters");
   if (rows.offsets.size() != reboiler.properties.size())
-    return json.Fail(offset, Within(where) + "the table holds " + Count(rows.offsets.size(), "row", "rows") +
+    return json.Reject(offset, Within(where) + "the table holds " + Count(rows.offsets.size(), "row", "rows") +
                                  ", one per property is " + Count(reboiler.properties.size(), "row", "rows"));
   for (std::size_t i = 0; i < rows.offsets.size(); ++i)
     if (rows.lengths[i] != reboiler.locations.size())
-      return json.Fail(rows.offsets[i], Within(where) + "a row of the table holds " +
+      return json.Reject(rows.offsets[i], Within(where) + "a row of the table holds " +
                                             Count(rows.lengths[i], "value", "values") + ", one per location is " +
                                             Count(reboiler.locations.size(), "value", "values"));
   return true;
@@ -233,10 +233,10 @@ bool CheckColumnModel(ReadState& state, const Place& place, ColumnModel& model, 
     for (const auto& end : ends) {
       std::string item_where = Join(place.ItemBase(), "internal stream", i + 1);
       if (static_cast<std::size_t>(end[0]) > model.columns.size())
-        return state.json.Fail(streams.items[i].object,
+        return state.json.Reject(streams.items[i].object,
                                Within(item_where) + "the block has no column " + std::to_string(end[0]));
       if (end[1] > model.columns[static_cast<std::size_t>(end[0]) - 1].stages)
-        return state.json.Fail(streams.items[i].object, Within(item_where) + "column " + std::to_string(end[0]) +
+        return state.json.Reject(streams.items[i].object, Within(item_where) + "column " + std::to_string(end[0]) +
                                                             " has no stage " + std::to_string(end[1]));
     }
   }

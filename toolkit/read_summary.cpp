@@ -22,7 +22,7 @@ bool ReadDateTime(ReadState& state, const Field<RunInfo>& f, std::size_t row, on
   const std::string six = Within(place.where) + Quoted(f.key) + " holds six numbers";
   std::vector<int> parts;
   bool ok = json.Array(value, place.where, f.key, [&](ondemand::value element, std::size_t position) {
-    if (position > 6) return json.Fail(json.OffsetOf(element), six);
+    if (position > 6) return json.Reject(json.OffsetOf(element), six);
     int part = 0;
     if (!json.Integer(element, place.where, std::string(f.key) + " " + kNames[position - 1], kLow[position - 1],
                       kHigh[position - 1], part))
@@ -30,7 +30,7 @@ bool ReadDateTime(ReadState& state, const Field<RunInfo>& f, std::size_t row, on
     parts.push_back(part);
     return true;
   });
-  if (ok && parts.size() != 6) ok = json.Fail(sites.At(row), six);
+  if (ok && parts.size() != 6) ok = json.Reject(sites.At(row), six);
   if (ok) std::copy(parts.begin(), parts.end(), run.date_time.begin());
   return ok;
 }
@@ -61,7 +61,7 @@ bool ReadComponentProperties(ReadState& state, const Field<Component>&, std::siz
                      [&](std::string_view keyword, ondemand::value number) {
                        std::string name = com::ToCodePage(keyword);
                        if (!IsKeyword(name)) {
-                         json.Fail(json.OffsetOf(number), "in " + place.where + ": the property keyword " +
+                         json.Reject(json.OffsetOf(number), "in " + place.where + ": the property keyword " +
                                                               Quoted(keyword) + " must have 1 to " +
                                                               std::to_string(kKeywordWidth) + " characters");
                          return FieldOutcome::kFailed;
@@ -121,7 +121,7 @@ bool ReadComponentPropertyUnits(ReadState& state, const Field<Summary>&, std::si
                      [&](std::string_view keyword, ondemand::value field) {
                        std::string name = com::ToCodePage(keyword);
                        if (!IsKeyword(name)) {
-                         json.Fail(json.OffsetOf(field), "in the component property units: the keyword " +
+                         json.Reject(json.OffsetOf(field), "in the component property units: the keyword " +
                                                              Quoted(keyword) + " must have 1 to " +
                                                              std::to_string(kKeywordWidth) + " characters");
                          return FieldOutcome::kFailed;
@@ -140,7 +140,7 @@ bool ReadFormat(ReadState& state, const Field<Summary>& f, std::size_t row, onde
   std::string name;
   if (!state.json.Utf8Text(value, place.where, f.key, name)) return false;
   if (name != kFormatName)
-    return state.json.Fail(sites.At(row),
+    return state.json.Reject(sites.At(row),
                            "\"format\" must be \"" + std::string(kFormatName) + "\": this is no summary file");
   return true;
 }

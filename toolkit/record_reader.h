@@ -260,7 +260,7 @@ bool ReadList(ReadState& state, ondemand::value value, const Place& place, std::
                       if (unique_row != Field<Item>::kNoRow) {
                         const std::string& text = *table.fields[unique_row].text(item);
                         if (!seen.insert(text).second)
-                          return json.Fail(sites.At(unique_row), Within(item_place.where) +
+                          return json.Reject(sites.At(unique_row), Within(item_place.where) +
                                                                         std::string(unique_what) + Named(text) +
                                                                         " is listed twice");
                       }

@@ -41,7 +41,7 @@ int SetStatus(tk_int* status, int value) {
   return value;
 }
 
-int Fail(tk_int* status, int value, std::string_view routine, std::string_view message) {
+int Refuse(tk_int* status, int value, std::string_view routine, std::string_view message) {
   LogLine(std::string(routine) + ": " + std::string(message));
   return SetStatus(status, value);
 }
@@ -49,7 +49,7 @@ int Fail(tk_int* status, int value, std::string_view routine, std::string_view m
 const Summary* Results(std::string_view routine, tk_int* status) {
   Session& session = TheSession();
   if (session.summary) return &*session.summary;
-  Fail(status, TK_NO_RESULTS, routine, "no summary file has been read");
+  Refuse(status, TK_NO_RESULTS, routine, "no summary file has been read");
   return nullptr;
 }
 

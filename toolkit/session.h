@@ -45,8 +45,8 @@ void LogLine(std::string_view line);
 
 // Stores `value` in `*status` (when the address is not null) and answers it.
 int SetStatus(tk_int* status, int value);
-// Logs "<routine>: <message>" and sets the failing status.
-int Fail(tk_int* status, int value, std::string_view routine, std::string_view message);
+// Logs "<routine>: <message>", sets the failing status `value` and answers it.
+int Refuse(tk_int* status, int value, std::string_view routine, std::string_view message);
 
 // The run, or null after logging "<routine>: no summary file has been read" and setting
 // TK_NO_RESULTS.
@@ -65,7 +65,7 @@ void Guarded(std::string_view routine, tk_int* status, Body&& body) noexcept {
     body();
   } catch (...) {
     try {
-      Fail(status, kInternalFailure, routine, "the toolkit ran out of memory or met a fault of its own");
+      Refuse(status, kInternalFailure, routine, "the toolkit ran out of memory or met a fault of its own");
     } catch (...) {
       if (status) *status = kInternalFailure;
     }

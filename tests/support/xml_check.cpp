@@ -40,21 +40,21 @@ class Parser {
   std::string Document(XmlElement& root) {
     if (Starts("<?xml") && !Instruction()) return problem_;
     if (!Misc()) return problem_;
-    if (!Starts("<")) return Fail("no root element");
+    if (!Starts("<")) return NoteProblem("no root element");
     if (!Element(root)) return problem_;
     if (!Misc()) return problem_;
-    if (at_ != text_.size()) return Fail("content after the root element");
+    if (at_ != text_.size()) return NoteProblem("content after the root element");
     return {};
   }
 
  private:
   bool Starts(std::string_view prefix) const { return text_.substr(at_, prefix.size()) == prefix; }
-  std::string Fail(const std::string& what) {
+  std::string NoteProblem(const std::string& what) {
     if (problem_.empty()) problem_ = what + " at byte " + std::to_string(at_);
     return problem_;
   }
-  bool Failed(const std::string& what) {
-    Fail(what);
+  bool Problem(const std::string& what) {
+    NoteProblem(what);
     return false;
   }
   void SkipSpace() {
@@ -77,21 +77,21 @@ class Parser {
 
   bool Comment() {
     std::size_t end = text_.find("-->", at_ + 4);
-    if (end == std::string_view::npos) return Failed("unterminated comment");
-    if (text_.substr(at_ + 4, end - at_ - 4).find("--") != std::string_view::npos) return Failed("\"--\" in a comment");
+    if (end == std::string_view::npos) return Problem("unterminated comment");
+    if (text_.substr(at_ + 4, end - at_ - 4).find("--") != std::string_view::npos) return Problem("\"--\" in a comment");
     at_ = end + 3;
     return true;
   }
 
   bool Instruction() {
     std::size_t end = text_.find("?>", at_ + 2);
-    if (end == std::string_view::npos) return Failed("unterminated processing instruction");
+    if (end == std::string_view::npos) return Problem("unterminated processing instruction");
     at_ = end + 2;
     return true;
   }
 
   bool Name(std::string& name) {
-    if (at_ >= text_.size() || !NameStart(static_cast<unsigned char>(text_[at_]))) return Failed("a name expected");
+    if (at_ >= text_.size() || !NameStart(static_cast<unsigned char>(text_[at_]))) return Problem("a name expected");
     std::size_t start = at_;
     while (at_ < text_.size() && NameChar(static_cast<unsigned char>(text_[at_]))) ++at_;
     name = std::string(text_.substr(start, at_ - start));
@@ -101,7 +101,7 @@ class Parser {
   // One reference after "&", appended to `out`.
   bool Reference(std::string& out) {
     std::size_t end = text_.find(';', at_);
-    if (end == std::string_view::npos || end - at_ > 12) return Failed("unterminated reference");
+    if (end == std::string_view::npos || end - at_ > 12) return Problem("unterminated reference");
     std::string_view name = text_.substr(at_ + 1, end - at_ - 1);
     if (name == "amp") out += '&';
     else if (name == "lt") out += '<';
@@ -112,12 +112,12 @@ class Parser {
       bool hex = name[1] == 'x';
       std::string digits(name.substr(hex ? 2 : 1));
       if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
-        return Failed("bad character reference");
+        return Problem("bad character reference");
       unsigned long code = std::stoul(digits, nullptr, hex ? 16 : 10);
-      if (code == 0 || code > 0x10FFFF) return Failed("character reference out of range");
+      if (code == 0 || code > 0x10FFFF) return Problem("character reference out of range");
       AppendUtf8(out, static_cast<std::uint32_t>(code));
     } else {
-      return Failed("unknown entity &" + std::string(name) + ";");
+      return Problem("unknown entity &" + std::string(name) + ";");
     }
     at_ = end + 1;
     return true;
@@ -125,7 +125,7 @@ class Parser {
 
   bool Character(std::string& out) {
     unsigned char c = static_cast<unsigned char>(text_[at_]);
-    if (c < 0x20 && !Space(static_cast<char>(c))) return Failed("a control character");
+    if (c < 0x20 && !Space(static_cast<char>(c))) return Problem("a control character");
     out += static_cast<char>(c);
     ++at_;
     return true;
@@ -145,32 +145,32 @@ class Parser {
         ++at_;
         break;
       }
-      if (!spaced) return Failed("white space expected before an attribute");
+      if (!spaced) return Problem("white space expected before an attribute");
       std::string attribute, value;
       if (!Name(attribute)) return false;
       SkipSpace();
-      if (!Starts("=")) return Failed("\"=\" expected");
+      if (!Starts("=")) return Problem("\"=\" expected");
       ++at_;
       SkipSpace();
-      if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\'')) return Failed("quoted value expected");
+      if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\'')) return Problem("quoted value expected");
       char quote = text_[at_++];
       while (at_ < text_.size() && text_[at_] != quote) {
-        if (text_[at_] == '<') return Failed("\"<\" in an attribute value");
+        if (text_[at_] == '<') return Problem("\"<\" in an attribute value");
         if (text_[at_] == '&' ? !Reference(value) : !Character(value)) return false;
       }
-      if (at_ >= text_.size()) return Failed("unterminated attribute value");
+      if (at_ >= text_.size()) return Problem("unterminated attribute value");
       ++at_;
-      if (!element.attributes.emplace(attribute, value).second) return Failed("attribute " + attribute + " given twice");
+      if (!element.attributes.emplace(attribute, value).second) return Problem("attribute " + attribute + " given twice");
     }
     for (;;) {
-      if (at_ >= text_.size()) return Failed("element " + element.name + " not closed");
+      if (at_ >= text_.size()) return Problem("element " + element.name + " not closed");
       if (Starts("</")) {
         at_ += 2;
         std::string name;
         if (!Name(name)) return false;
-        if (name != element.name) return Failed("</" + name + "> closes <" + element.name + ">");
+        if (name != element.name) return Problem("</" + name + "> closes <" + element.name + ">");
         SkipSpace();
-        if (!Starts(">")) return Failed("\">\" expected");
+        if (!Starts(">")) return Problem("\">\" expected");
         ++at_;
         return true;
       }
@@ -184,7 +184,7 @@ class Parser {
       } else if (text_[at_] == '&') {
         if (!Reference(element.text)) return false;
       } else if (Starts("]]>")) {
-        return Failed("\"]]>\" in text");
+        return Problem("\"]]>\" in text");
       } else if (!Character(element.text)) {
         return false;
       }
