@@ -275,6 +275,8 @@ inline std::string_view RolesOf(std::string_view routine) {
       {"TKBIDS", "aAAs"},     {"TKCIDS", "abAB"},     {"TKALIS", "aIAs"},       {"TKCNTN", "inns"},
       {"TKCNCT", "iabAABBs"}, {"TKPORT", "iabAAABBBs"}, {"TKSINF", "ixxxns"},   {"TKNSPR", "ins"},
       {"TKSTRM", "ia4AAAs"},  {"TKSPRP", "iaAAAAAAAAAs"}, {"TKCPRP", "iaAx"},   {"TKCASN", "aIAs"},
+      {"TKNHCR", "in"},       {"TKLHCR", "iaAAAs"},   {"TKSHCR", "iiiinn"},     {"TKHCUR", "iiiiaAAAAAs"},
+      {"_TKNHCP@108", "iiiiaixxxxxxAxxs"},
   };
   for (const auto& entry : kRoles)
     if (entry.name == routine) return entry.roles;

@@ -43,7 +43,12 @@ namespace corvane::outside {
   X(TKPRO2, "TKPRO2")               \
   X(TKPRFR, "TKPRFR")               \
   X(TKCPRP, "TKCPRP")               \
-  X(TKCASN, "TKCASN")
+  X(TKCASN, "TKCASN")               \
+  X(TKNHCR, "TKNHCR")               \
+  X(TKLHCR, "TKLHCR")               \
+  X(TKSHCR, "TKSHCR")               \
+  X(TKHCUR, "TKHCUR")               \
+  X(TKNHCP, TK_TKNHCP_EXPORT)
 
 // ToolkitTable, ToolkitBinding and Toolkit(), the process's toolkit binding (outside/binding.h).
 CORVANE_ROUTINE_BINDING(ToolkitTable, ToolkitBinding, Toolkit, CORVANE_TOOLKIT_ROUTINES, "sumaccess.so",

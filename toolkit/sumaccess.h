@@ -240,6 +240,50 @@ TK_API void TKPRO2(char* block, tk_width block_width, char* property, tk_width p
 TK_API void TKPRFR(char* block, tk_width block_width, char* path, tk_width path_width, tk_int* path_count,
                    char* list, tk_width list_width, tk_int* list_count, tk_int* stage_count, double* values,
                    char* basis, tk_width basis_width, char* units, tk_width units_width, tk_int* status);
+/* --- Heating and cooling curves ----------------------------------------------------------------- */
+
+/* Record widths of the curve routines. A curve is named by its ID (8), its property (16) and its
+ * tag, as TKLHCR hands them out; the ID and property are matched trimmed of blanks. */
+#define TK_CURVE_ID_WIDTH 8
+#define TK_CURVE_PROPERTY_WIDTH 16
+
+/* The number of curves of a block (name 256). No status. */
+TK_API void TKNHCR(char* block, tk_width block_width, tk_int* curve_count);
+
+/* The curves of a block in list order: IDs (8), properties (16) and tags. In-out count. */
+TK_API void TKLHCR(char* block, tk_width block_width, tk_int* curve_count, char* ids, tk_width ids_width,
+                   char* properties, tk_width properties_width, tk_int* tags, tk_int* status);
+
+/* The numbers of points and of curve properties of one curve; zero for a curve the block does not
+ * have. No status. */
+TK_API void TKSHCR(char* block, tk_width block_width, char* id, tk_width id_width, char* property,
+                   tk_width property_width, tk_int* tag, tk_int* point_count, tk_int* property_count);
+
+/* The points of one curve: per point a flag (1: a point without values), temperature, pressure,
+ * vapour fraction and duty. In-out point count; TK_UNKNOWN_ITEM for a curve the block does not
+ * have. */
+TK_API void TKHCUR(char* block, tk_width block_width, char* id, tk_width id_width, char* property,
+                   tk_width property_width, tk_int* tag, tk_int* point_count, tk_int* flags, double* temperatures,
+                   double* pressures, double* vapour_fractions, double* duties, tk_int* status);
+
+/* Curve property `index` (from 1) of one curve: its property (12), substream (8), phase (8),
+ * component (8), two qualifiers (4 each), one value per point, a text (12) and units (16). In-out
+ * point count; TK_UNKNOWN_ITEM for a curve or index the curve does not have.
+ *
+ * The library exports this routine under the decorated name "_TKNHCP@108" (27 arguments of four
+ * bytes each), and only under that name: bind it by that name with dlsym. The declaration here
+ * gives its type; in the build the routine carries the placeholder "_TKNHCOa108", of the same
+ * length and GNU hash, which a step after the link rewrites in the library's symbol tables (an
+ * ELF link cannot make a name with "@"). */
+#define TK_TKNHCP_EXPORT "_TKNHCP@108"
+#define TK_TKNHCP_PLACEHOLDER "_TKNHCOa108"
+TK_API void TKNHCP(char* block, tk_width block_width, char* id, tk_width id_width, char* property,
+                   tk_width property_width, tk_int* tag, tk_int* point_count, tk_int* index, char* value_property,
+                   tk_width value_property_width, char* substream, tk_width substream_width, char* phase,
+                   tk_width phase_width, char* component, tk_width component_width, char* qualifier1,
+                   tk_width qualifier1_width, char* qualifier2, tk_width qualifier2_width, double* values,
+                   char* text, tk_width text_width, char* units, tk_width units_width,
+                   tk_int* status) __asm__(TK_TKNHCP_PLACEHOLDER);
 
 /* --- Component properties --------------------------------------------------------------------- */
 
