@@ -112,6 +112,18 @@ void AddValueList(LateBoundSet& ResultSet, std::string_view Prefix, LONG Count, 
                   const RecordArray<TK_RESULT_NAME_WIDTH>& Names, const RecordArray<TK_UNITS_WIDTH>& Units,
                   DOUBLE MissingThreshold);
 
+// AddStageValues: a list of `StageCount` rows of `ValuesPerStage` named reals (stages,
+// intercoolers or performance sets). For each row k from 1, when `ListKind` is "Compressor_", Add
+// with two arguments "STAGE(k).STAGE_NO" and k; then for each name i from 1 whose value at
+// position (k - 1) x ValuesPerStage + i is below `MissingThreshold`, Add with three arguments
+// "STAGE(k)." + the trimmed Names(i) without its "-" characters, the value text, the trimmed
+// Units(i). `ListKind` ("Compressor_", "InterCooler_", "PerfResults_") is no part of a key.
+// Raises CounterOverflow for a count above 32767, IndexOutOfRange for a position an array does
+// not hold, and the failures of Add.
+void AddStageValues(LateBoundSet& ResultSet, std::string_view ListKind, LONG ValuesPerStage, LONG StageCount,
+                    const Array1<DOUBLE>& Values, const RecordArray<TK_RESULT_NAME_WIDTH>& Names,
+                    const RecordArray<TK_UNITS_WIDTH>& Units, DOUBLE MissingThreshold);
+
 // ---- The generic result list ----
 
 // Reads the generic result list of the block in `BlockID` with TKBRES, announced by TKNRES with

@@ -11,6 +11,7 @@
 //   a  the first in-out count         b  the second in-out count
 //   A  an array sized by count a      B  an array sized by count b
 //   4  four records per entry of a    I  an array of count a, read only
+//   P  an array of count a x count b (rows of a values, b of them)
 //   n  a count or number written only x  one value written (a text record, an integer, a real)
 //   6  six integers written
 // A routine without a role string (one added to the binding later) gets the safe general script:
@@ -251,6 +252,7 @@ inline void Interpret(std::string_view roles, std::vector<Argument> raw) {
       case 'A': WriteArray(arg, room_a); break;
       case 'B': WriteArray(arg, room_b); break;
       case '4': WriteArray(arg, 4LL * room_a); break;
+      case 'P': WriteArray(arg, room_a > 0 && room_b > 0 ? static_cast<long long>(room_a) * room_b : 0); break;
       case 'x': WriteElement(arg, 0); break;
       case '6': WriteArray(arg, 6); break;
       case 'n': *static_cast<tk_int*>(arg.address) = ScriptedNumber(); break;
@@ -276,7 +278,8 @@ inline std::string_view RolesOf(std::string_view routine) {
       {"TKCNCT", "iabAABBs"}, {"TKPORT", "iabAAABBBs"}, {"TKSINF", "ixxxns"},   {"TKNSPR", "ins"},
       {"TKSTRM", "ia4AAAs"},  {"TKSPRP", "iaAAAAAAAAAs"}, {"TKCPRP", "iaAx"},   {"TKCASN", "aIAs"},
       {"TKNHCR", "in"},       {"TKLHCR", "iaAAAs"},   {"TKSHCR", "iiiinn"},     {"TKHCUR", "iiiiaAAAAAs"},
-      {"_TKNHCP@108", "iiiiaixxxxxxAxxs"},
+      {"_TKNHCP@108", "iiiiaixxxxxxAxxs"}, {"TKNMCP", "innnn"},  {"TKMCPR", "iabAPAAs"}, {"TKMCCP", "iabAPAAs"},
+      {"TKNPER", "inn"},      {"TKPERF", "iabAPAAs"},
   };
   for (const auto& entry : kRoles)
     if (entry.name == routine) return entry.roles;

@@ -48,7 +48,12 @@ namespace corvane::outside {
   X(TKLHCR, "TKLHCR")               \
   X(TKSHCR, "TKSHCR")               \
   X(TKHCUR, "TKHCUR")               \
-  X(TKNHCP, TK_TKNHCP_EXPORT)
+  X(TKNHCP, TK_TKNHCP_EXPORT)       \
+  X(TKNMCP, "TKNMCP")               \
+  X(TKMCPR, "TKMCPR")               \
+  X(TKMCCP, "TKMCCP")               \
+  X(TKNPER, "TKNPER")               \
+  X(TKPERF, "TKPERF")
 
 // ToolkitTable, ToolkitBinding and Toolkit(), the process's toolkit binding (outside/binding.h).
 CORVANE_ROUTINE_BINDING(ToolkitTable, ToolkitBinding, Toolkit, CORVANE_TOOLKIT_ROUTINES, "sumaccess.so",

@@ -285,6 +285,37 @@ TK_API void TKNHCP(char* block, tk_width block_width, char* id, tk_width id_widt
                    char* text, tk_width text_width, char* units, tk_width units_width,
                    tk_int* status) __asm__(TK_TKNHCP_PLACEHOLDER);
 
+/* --- Compressors -------------------------------------------------------------------------------- */
+
+/* A compressor table has one row per stage, intercooler or performance set and V named values per
+ * row: names (12), the value of name i in row k at position (k - 1) x V + i of the values (V being
+ * the count passed in), a text (12) and units (16) per name. The table routines write names, texts
+ * and units once per name (V records) and V x K values; both counts are in-out. A block without
+ * compressor data gives TK_UNKNOWN_ITEM. Record widths are those of the block results. */
+
+/* The sizes of the stage and intercooler tables of a block: stages, values per stage,
+ * intercoolers, values per intercooler; zero for a block without compressor data. No status. */
+TK_API void TKNMCP(char* block, tk_width block_width, tk_int* stage_count, tk_int* values_per_stage,
+                   tk_int* intercooler_count, tk_int* values_per_intercooler);
+
+/* The stage table. */
+TK_API void TKMCPR(char* block, tk_width block_width, tk_int* values_per_stage, tk_int* stage_count, char* names,
+                   tk_width names_width, double* values, char* texts, tk_width texts_width, char* units,
+                   tk_width units_width, tk_int* status);
+
+/* The intercooler table. */
+TK_API void TKMCCP(char* block, tk_width block_width, tk_int* values_per_intercooler, tk_int* intercooler_count,
+                   char* names, tk_width names_width, double* values, char* texts, tk_width texts_width, char* units,
+                   tk_width units_width, tk_int* status);
+
+/* The size of the performance table: values per set, sets. No status. */
+TK_API void TKNPER(char* block, tk_width block_width, tk_int* values_per_set, tk_int* set_count);
+
+/* The performance table. */
+TK_API void TKPERF(char* block, tk_width block_width, tk_int* values_per_set, tk_int* set_count, char* names,
+                   tk_width names_width, double* values, char* texts, tk_width texts_width, char* units,
+                   tk_width units_width, tk_int* status);
+
 /* --- Component properties --------------------------------------------------------------------- */
 
 /* Record widths of the component property routines. */
