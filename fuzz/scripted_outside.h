@@ -279,7 +279,8 @@ inline std::string_view RolesOf(std::string_view routine) {
       {"TKSTRM", "ia4AAAs"},  {"TKSPRP", "iaAAAAAAAAAs"}, {"TKCPRP", "iaAx"},   {"TKCASN", "aIAs"},
       {"TKNHCR", "in"},       {"TKLHCR", "iaAAAs"},   {"TKSHCR", "iiiinn"},     {"TKHCUR", "iiiiaAAAAAs"},
       {"_TKNHCP@108", "iiiiaixxxxxxAxxs"}, {"TKNMCP", "innnn"},  {"TKMCPR", "iabAPAAs"}, {"TKMCCP", "iabAPAAs"},
-      {"TKNPER", "inn"},      {"TKPERF", "iabAPAAs"},
+      {"TKNPER", "inn"},      {"TKPERF", "iabAPAAs"}, {"TKPLSZ", "innnnnnnnns"}, {"TKPLIO", "iaAAAAAAAAs"},
+      {"TKPLCP", "iaAs"},     {"TKPLCO", "iaiAAxxs"},
   };
   for (const auto& entry : kRoles)
     if (entry.name == routine) return entry.roles;

@@ -53,7 +53,11 @@ namespace corvane::outside {
   X(TKMCPR, "TKMCPR")               \
   X(TKMCCP, "TKMCCP")               \
   X(TKNPER, "TKNPER")               \
-  X(TKPERF, "TKPERF")
+  X(TKPERF, "TKPERF")               \
+  X(TKPLSZ, "TKPLSZ")               \
+  X(TKPLIO, "TKPLIO")               \
+  X(TKPLCP, "TKPLCP")               \
+  X(TKPLCO, "TKPLCO")
 
 // ToolkitTable, ToolkitBinding and Toolkit(), the process's toolkit binding (outside/binding.h).
 CORVANE_ROUTINE_BINDING(ToolkitTable, ToolkitBinding, Toolkit, CORVANE_TOOLKIT_ROUTINES, "sumaccess.so",

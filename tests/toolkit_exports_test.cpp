@@ -18,7 +18,8 @@ TEST(ToolkitExportsTest, ExactlyTheRoutines) {
       "TKOPEN", "TKCLFL", "TKINI2", "TKCLOS", "TKINFO", "TKTITL", "TKCOMP", "TKSIDS", "TKBIDS", "TKCIDS",
       "TKALIS", "TKCNTN", "TKCNCT", "TKPORT", "TKSINF", "TKNSPR", "TKSTRM", "TKSPRP", "TKNRES", "TKBRES",
       "TKNCOL", "TKPROF", "TKPROP", "TKPRO1", "TKPRO2", "TKPRFR", "TKCPRP", "TKCASN", "TKNHCR", "TKLHCR",
-      "TKSHCR", "TKHCUR", "_TKNHCP@108", "TKNMCP", "TKMCPR", "TKMCCP", "TKNPER", "TKPERF"};
+      "TKSHCR", "TKHCUR", "_TKNHCP@108", "TKNMCP", "TKMCPR", "TKMCCP", "TKNPER", "TKPERF",
+      "TKPLSZ", "TKPLIO", "TKPLCP", "TKPLCO"};
   EXPECT_EQ(ExportedSymbols(LibraryDir() / "sumaccess.so"), routines);
 }
 

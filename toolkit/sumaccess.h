@@ -316,6 +316,39 @@ TK_API void TKPERF(char* block, tk_width block_width, tk_int* values_per_set, tk
                    tk_width names_width, double* values, char* texts, tk_width texts_width, char* units,
                    tk_width units_width, tk_int* status);
 
+/* --- Pipes ---------------------------------------------------------------------------------------- */
+
+/* Record widths of the pipe routines besides those of the block results. */
+#define TK_PIPE_TEXT_WIDTH 12       /* an inlet or outlet text value */
+#define TK_PIPE_COMPONENT_WIDTH 12  /* a component ID in the pipe's component list */
+
+/* The sizes of a block's pipe results, as nine counts: 1 the number of inlet/outlet results, 2
+ * and 3 the number of components (2: the reals of each array of TKPLCO, 3: the entries of
+ * TKPLCP), 4 to 9 always 0. TK_UNKNOWN_ITEM and zero counts for a block without pipe data. */
+TK_API void TKPLSZ(char* block, tk_width block_width, tk_int* result_count, tk_int* component_values,
+                   tk_int* component_count, tk_int* count4, tk_int* count5, tk_int* count6, tk_int* count7,
+                   tk_int* count8, tk_int* count9, tk_int* status);
+
+/* The inlet/outlet results: names (12), type codes (2 real, 3 text), inlet and outlet texts (12
+ * each, blank for a real entry), inlet and outlet reals (0 for a text entry), a text (12) and
+ * units (16). In-out count. */
+TK_API void TKPLIO(char* block, tk_width block_width, tk_int* count, char* names, tk_width names_width,
+                   tk_int* type_codes, char* inlet_texts, tk_width inlet_texts_width, char* outlet_texts,
+                   tk_width outlet_texts_width, double* inlet_reals, double* outlet_reals, char* texts,
+                   tk_width texts_width, char* units, tk_width units_width, tk_int* status);
+
+/* The pipe's components (IDs of 12), in list order. In-out count. */
+TK_API void TKPLCP(char* block, tk_width block_width, tk_int* count, char* components, tk_width components_width,
+                   tk_int* status);
+
+/* The inlet and outlet values of the component `component` (12): each array holds the values at
+ * the component's position in the pipe's component list (from 1) and the missing value at every
+ * other position it has room for; a text (12) and the units (16). The count (in-out) is the number
+ * of components. TK_UNKNOWN_COMPONENT for a component the pipe does not list. */
+TK_API void TKPLCO(char* block, tk_width block_width, tk_int* count, char* component, tk_width component_width,
+                   double* inlet_reals, double* outlet_reals, char* text, tk_width text_width, char* units,
+                   tk_width units_width, tk_int* status);
+
 /* --- Component properties --------------------------------------------------------------------- */
 
 /* Record widths of the component property routines. */
