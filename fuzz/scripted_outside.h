@@ -280,7 +280,9 @@ inline std::string_view RolesOf(std::string_view routine) {
       {"TKNHCR", "in"},       {"TKLHCR", "iaAAAs"},   {"TKSHCR", "iiiinn"},     {"TKHCUR", "iiiiaAAAAAs"},
       {"_TKNHCP@108", "iiiiaixxxxxxAxxs"}, {"TKNMCP", "innnn"},  {"TKMCPR", "iabAPAAs"}, {"TKMCCP", "iabAPAAs"},
       {"TKNPER", "inn"},      {"TKPERF", "iabAPAAs"}, {"TKPLSZ", "innnnnnnnns"}, {"TKPLIO", "iaAAAAAAAAs"},
-      {"TKPLCP", "iaAs"},     {"TKPLCO", "iaiAAxxs"},
+      {"TKPLCP", "iaAs"},     {"TKPLCO", "iaiAAxxs"}, {"TKNHXD", "inn"},        {"TKHXD1", "iaAAAAs"},
+      {"TKHXD2", "iaAAAAs"},  {"TKNHXT", "innnnnn"},  {"TKHXSH", "iaAAAAAAAs"}, {"TKHXTU", "iaAAAAAAAs"},
+      {"TKHXBA", "iaAAAAAAAs"}, {"TKHXNO", "iaAAAAs"},
   };
   for (const auto& entry : kRoles)
     if (entry.name == routine) return entry.roles;

@@ -57,7 +57,15 @@ namespace corvane::outside {
   X(TKPLSZ, "TKPLSZ")               \
   X(TKPLIO, "TKPLIO")               \
   X(TKPLCP, "TKPLCP")               \
-  X(TKPLCO, "TKPLCO")
+  X(TKPLCO, "TKPLCO")               \
+  X(TKNHXD, "TKNHXD")               \
+  X(TKHXD1, "TKHXD1")               \
+  X(TKHXD2, "TKHXD2")               \
+  X(TKNHXT, "TKNHXT")               \
+  X(TKHXSH, "TKHXSH")               \
+  X(TKHXTU, "TKHXTU")               \
+  X(TKHXBA, "TKHXBA")               \
+  X(TKHXNO, "TKHXNO")
 
 // ToolkitTable, ToolkitBinding and Toolkit(), the process's toolkit binding (outside/binding.h).
 CORVANE_ROUTINE_BINDING(ToolkitTable, ToolkitBinding, Toolkit, CORVANE_TOOLKIT_ROUTINES, "sumaccess.so",

@@ -19,7 +19,8 @@ TEST(ToolkitExportsTest, ExactlyTheRoutines) {
       "TKALIS", "TKCNTN", "TKCNCT", "TKPORT", "TKSINF", "TKNSPR", "TKSTRM", "TKSPRP", "TKNRES", "TKBRES",
       "TKNCOL", "TKPROF", "TKPROP", "TKPRO1", "TKPRO2", "TKPRFR", "TKCPRP", "TKCASN", "TKNHCR", "TKLHCR",
       "TKSHCR", "TKHCUR", "_TKNHCP@108", "TKNMCP", "TKMCPR", "TKMCCP", "TKNPER", "TKPERF",
-      "TKPLSZ", "TKPLIO", "TKPLCP", "TKPLCO"};
+      "TKPLSZ", "TKPLIO", "TKPLCP", "TKPLCO", "TKNHXD", "TKHXD1", "TKHXD2", "TKNHXT", "TKHXSH", "TKHXTU",
+      "TKHXBA", "TKHXNO"};
   EXPECT_EQ(ExportedSymbols(LibraryDir() / "sumaccess.so"), routines);
 }
 

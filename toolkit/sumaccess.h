@@ -349,6 +349,47 @@ TK_API void TKPLCO(char* block, tk_width block_width, tk_int* count, char* compo
                    double* inlet_reals, double* outlet_reals, char* text, tk_width text_width, char* units,
                    tk_width units_width, tk_int* status);
 
+/* --- Heat exchangers ------------------------------------------------------------------------------ */
+
+/* A heat exchanger has six lists: two general lists (details, hydraulics) and the nozzles, of named
+ * reals (names 12, values, texts 12, units 16); the shell, tube and baffle lists, of typed entries
+ * (names 12, type codes 1 integer, 2 real, 3 text, integers, texts 12, reals, texts 12, units 16).
+ * The list routines have an in-out count. A block without exchanger data answers zero counts and,
+ * where there is a status, TK_UNKNOWN_ITEM. Record widths are those of the block results; the text
+ * slot of a typed entry is TK_EXCHANGER_TEXT_WIDTH. */
+#define TK_EXCHANGER_TEXT_WIDTH 12
+
+/* The entries of the two general lists. No status. */
+TK_API void TKNHXD(char* block, tk_width block_width, tk_int* details_count, tk_int* hydraulics_count);
+
+/* The first general list (details) and the second (hydraulics). */
+TK_API void TKHXD1(char* block, tk_width block_width, tk_int* count, char* names, tk_width names_width,
+                   double* values, char* texts, tk_width texts_width, char* units, tk_width units_width,
+                   tk_int* status);
+TK_API void TKHXD2(char* block, tk_width block_width, tk_int* count, char* names, tk_width names_width,
+                   double* values, char* texts, tk_width texts_width, char* units, tk_width units_width,
+                   tk_int* status);
+
+/* The entries of the six lists: details, hydraulics, shell, tube, baffles, nozzles. No status. */
+TK_API void TKNHXT(char* block, tk_width block_width, tk_int* details_count, tk_int* hydraulics_count,
+                   tk_int* shell_count, tk_int* tube_count, tk_int* baffle_count, tk_int* nozzle_count);
+
+/* The shell, tube and baffle lists. */
+TK_API void TKHXSH(char* block, tk_width block_width, tk_int* count, char* names, tk_width names_width,
+                   tk_int* type_codes, tk_int* integers, char* text_values, tk_width text_values_width, double* reals,
+                   char* texts, tk_width texts_width, char* units, tk_width units_width, tk_int* status);
+TK_API void TKHXTU(char* block, tk_width block_width, tk_int* count, char* names, tk_width names_width,
+                   tk_int* type_codes, tk_int* integers, char* text_values, tk_width text_values_width, double* reals,
+                   char* texts, tk_width texts_width, char* units, tk_width units_width, tk_int* status);
+TK_API void TKHXBA(char* block, tk_width block_width, tk_int* count, char* names, tk_width names_width,
+                   tk_int* type_codes, tk_int* integers, char* text_values, tk_width text_values_width, double* reals,
+                   char* texts, tk_width texts_width, char* units, tk_width units_width, tk_int* status);
+
+/* The nozzle list. */
+TK_API void TKHXNO(char* block, tk_width block_width, tk_int* count, char* names, tk_width names_width,
+                   double* values, char* texts, tk_width texts_width, char* units, tk_width units_width,
+                   tk_int* status);
+
 /* --- Component properties --------------------------------------------------------------------- */
 
 /* Record widths of the component property routines. */
