@@ -30,6 +30,11 @@ using corvane::fuzz::FuzzInput;
 using corvane::fuzz::kWords;
 
 constexpr const char* kRegistryPath = "Software\\Corvane\\Fuzz";
+// Every type of the block results' dispatch, and neighbours of them that reach no model.
+constexpr std::string_view kBlockTypes[] = {"RADFRAC", "MULTIFRAC", "EXTRACT", "PETROFRAC", "RATEFRAC", "HEATER",
+                                            "HEATX",   "MHEATX",    "PIPELINE", "PIPE",     "COMPR",    "MCOMPR",
+                                            "USER",    "USER2",     "FLASH2",  "FLASH3",    "RSTOIC",   "RYIELD",
+                                            "radfrac", "user2",     "MIXER"};
 constexpr int kMaxSteps = 64;
 
 // The instrumented libraries stay mapped for the whole run: libFuzzer keeps reading the coverage
@@ -219,13 +224,25 @@ class HostSession {
       }
       default: {
         const std::size_t at = blocks_.empty() ? 0 : in_.Byte() % blocks_.size();
-        com::Bstr id(blocks_.empty() || in_.Bool() ? Pick(blocks_) : blocks_[at]);
-        com::Bstr sub(sub_ids_.size() > at ? sub_ids_[at] : "1");
-        com::Bstr type(types_.size() > at && in_.Byte() < 200 ? types_[at] : Pick(types_));
+        const std::string id_text = blocks_.empty() || in_.Bool() ? Pick(blocks_) : blocks_[at];
+        const std::uint8_t type_choice = in_.Byte();
+        std::string type_text;
+        if (types_.size() > at && type_choice < 160)
+          type_text = types_[at];
+        else if (type_choice < 224)
+          type_text = kBlockTypes[in_.Byte() % std::size(kBlockTypes)];
+        else
+          type_text = Pick(types_);
+        com::Bstr id(id_text), sub(sub_ids_.size() > at ? sub_ids_[at] : "1"), type(type_text);
         BSTR id_arg = id.get(), sub_arg = sub.get(), type_arg = type.get();
         com::Ref<IBlockResultSet> set;
-        if (Succeeded(reader_->BlockResults(&id_arg, &sub_arg, &type_arg, set.out()), set.out()) && set)
-          ReadEntries(set.get());
+        if (!Succeeded(reader_->BlockResults(&id_arg, &sub_arg, &type_arg, set.out()), set.out()) || !set) break;
+        // The set carries the block's identity, or none when no run was open.
+        com::Bstr held_id, held_type;
+        FUZZ_CHECK(SUCCEEDED(set->get_ID(held_id.out())) && SUCCEEDED(set->get_BlockType(held_type.out())));
+        FUZZ_CHECK((held_id.utf8() == com::FromBstr(id.get()) && held_type.utf8() == com::FromBstr(type.get())) ||
+                   (held_id.utf8().empty() && held_type.utf8().empty()));
+        ReadEntries(set.get());
         break;
       }
     }

@@ -1,7 +1,8 @@
 // Arbitrary bytes as a summary file, opened in-process through TKOPEN and TKINI2 the way the reader
 // opens a run, then every routine of the toolkit asked of what it read: the run information, every
 // list, and every stream's and block's routines, each with the true counts, counts too small, zero,
-// negative and larger than needed, and with IDs the run does not have.
+// negative and larger than needed, and with IDs the run does not have; for blocks also their generic
+// results, columns, stage profiles and the conversion of each scalar profile.
 //
 // Promises checked (toolkit/sumaccess.h, docs/summary-format.md): a status from the documented set,
 // with its reason logged for a refused file; a refused or closed run answers zero counts and
@@ -9,6 +10,7 @@
 // written past the room (the buffers are sized exactly); a smaller room gets the same first records
 // and a larger one the same records followed by blanks; records are blank-padded, without zero
 // bytes; IDs are not blank; the counts of TKINFO and TKCOMP agree with the lists.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -33,12 +35,14 @@ constexpr int kMaxItems = 48;     // streams and blocks asked for, per input
 constexpr unsigned char kUnwritten = 0xA5;
 
 // One array argument: which count sizes it, how many elements per counted entry, the bytes of one
-// element, and whether it holds text records.
+// element, whether it holds text records, and the second count that sizes a table laid out by both
+// (-1 for none).
 struct ArrayShape {
   int count;
   std::size_t per_entry;
   std::size_t element_size;
   bool text;
+  int by = -1;
 };
 
 // What one call served: its counts and status as it left them, and the bytes of every array.
@@ -56,7 +60,11 @@ Served Serve(const std::vector<ArrayShape>& shapes, const Routine& routine, std:
   std::vector<char*> pointers;
   storage.reserve(shapes.size());
   for (const ArrayShape& shape : shapes) {
-    const tk_int room = rooms[static_cast<std::size_t>(shape.count)];
+    tk_int room = rooms[static_cast<std::size_t>(shape.count)];
+    if (shape.by >= 0) {
+      const tk_int second = rooms[static_cast<std::size_t>(shape.by)];
+      room = room > 0 && second > 0 ? room * second : 0;
+    }
     storage.emplace_back(room > 0 ? static_cast<std::size_t>(room) * shape.per_entry * shape.element_size : 0,
                          static_cast<char>(kUnwritten));
     pointers.push_back(storage.back().empty() ? nullptr : storage.back().data());
@@ -98,6 +106,8 @@ Served CheckRooms(const std::vector<ArrayShape>& shapes, const Routine& routine,
     FUZZ_CHECK(served.status == exact.status);
     for (std::size_t j = 0; j < shapes.size(); ++j) {
       const ArrayShape& shape = shapes[j];
+      if (shape.text) CheckTextRecords(served.arrays[j]);
+      if (shape.by >= 0) continue;  // a table's layout follows the rooms given
       const tk_int room = std::max<tk_int>(rooms[static_cast<std::size_t>(shape.count)], 0);
       const tk_int n = truth[static_cast<std::size_t>(shape.count)];
       const std::size_t entry_bytes = shape.per_entry * shape.element_size;
@@ -224,7 +234,122 @@ void CheckStream(const std::string& id, bool known) {
   FUZZ_CHECK(properties.counts[0] == property_values);
 }
 
-void CheckBlock(const std::string& id, bool known, const std::set<std::string>& streams) {
+// TKNRES and TKBRES: the generic results of a block, their component fields laid out by both counts.
+void CheckBlockResults(const std::string& name, bool known) {
+  tk_int entries = -1, fields = -1, status = -1;
+  std::string field = name;
+  TKNRES(field.data(), 256, &entries, &fields, &status);
+  FUZZ_CHECK(status == (known ? TK_OK : TK_UNKNOWN_BLOCK));
+  FUZZ_CHECK(entries >= 0 && fields >= 0);
+  if (!known) FUZZ_CHECK(entries == 0 && fields == 0);
+  const Served served = CheckRooms(
+      {{0, 1, 12, true}, {0, 1, 8, true, 1}, {0, 1, sizeof(tk_int), false}, {0, 1, sizeof(tk_int), false},
+       {0, 1, 8, true}, {0, 1, sizeof(double), false}, {0, 1, 12, true}, {0, 1, 16, true}},
+      [&name](tk_int* counts, char** arrays, tk_int*) {
+        std::string block = name;
+        TKBRES(block.data(), 256, &counts[0], &counts[1], arrays[0], 12, arrays[1], 8,
+               reinterpret_cast<tk_int*>(arrays[2]), reinterpret_cast<tk_int*>(arrays[3]), arrays[4], 8,
+               reinterpret_cast<double*>(arrays[5]), arrays[6], 12, arrays[7], 16);
+      },
+      2);
+  FUZZ_CHECK(served.counts == (std::vector<tk_int>{entries, fields}));
+  std::vector<tk_int> types(static_cast<std::size_t>(entries));
+  if (entries > 0) std::memcpy(types.data(), served.arrays[2].data(), types.size() * sizeof(tk_int));
+  for (tk_int type : types) FUZZ_CHECK(type >= 1 && type <= 3);
+  for (const std::string& entry_name : RecordsOf(served.arrays[0], 12)) FUZZ_CHECK(!entry_name.empty());
+}
+
+// A profile's conversion: to the set's units, or refused; never a count or status outside the contract.
+void CheckConversion(const std::string& name, const std::string& type, const std::string& id, std::string basis,
+                     std::string units, std::vector<double> values) {
+  std::string path(4 * 16, '\0'), list(16, '\0');
+  const std::string records[] = {"BLOCK", type, id, "RAD_PR2S"};
+  for (std::size_t i = 0; i < 4; ++i)
+    std::memcpy(&path[i * 16], records[i].data(), std::min<std::size_t>(16, records[i].size()));
+  tk_int path_count = 4, list_count = 1, stages = static_cast<tk_int>(values.size()), status = -1;
+  const std::vector<double> before = values;
+  std::string block = name;
+  TKPRFR(block.data(), 256, path.data(), 16, &path_count, list.data(), 16, &list_count, &stages,
+         values.empty() ? nullptr : values.data(), basis.data(), 12, units.data(), 16, &status);
+  // A type of 12 characters may have been cut by TKBIDS: the path then need not name the block.
+  FUZZ_CHECK(status == TK_OK || status == TK_UNKNOWN_ITEM || (status == TK_BAD_ARGUMENT && type.size() == 12));
+  FUZZ_CHECK(stages == static_cast<tk_int>(before.size()) && path_count == 4 && list_count == 1);
+  CheckTextRecords(units);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (status != TK_OK || before[i] >= corvane::toolkit::testing::kMissing) FUZZ_CHECK(values[i] == before[i]);
+  }
+  path_count = 3;
+  TKPRFR(block.data(), 256, path.data(), 16, &path_count, list.data(), 16, &list_count, &stages,
+         values.empty() ? nullptr : values.data(), basis.data(), 12, units.data(), 16, &status);
+  FUZZ_CHECK(status == TK_BAD_ARGUMENT);
+}
+
+// TKNCOL, TKPROF, TKPROP, TKPRO1, TKPRO2 and TKPRFR for the first columns and profiles of a block.
+void CheckColumns(const std::string& name, const std::string& id, const std::string& type, bool known) {
+  constexpr tk_int kMaxColumns = 4;
+  constexpr std::size_t kMaxProfiles = 8;
+  tk_int columns = -1;
+  std::string field = name;
+  TKNCOL(field.data(), 256, &columns);
+  FUZZ_CHECK(columns >= 0 && (known || columns == 0));
+  for (tk_int column = 0; column <= std::min(columns, kMaxColumns) + 1; ++column) {
+    const bool exists = column >= 1 && column <= columns;
+    tk_int asked = column, stages = -1, components = -1, profiles = -1;
+    field = name;
+    TKPROF(field.data(), 256, &asked, &stages, &components, &profiles);
+    FUZZ_CHECK(stages >= 0 && stages <= 32767 && components >= 0 && profiles >= 0);
+    if (!exists) FUZZ_CHECK(stages == 0 && components == 0 && profiles == 0);
+    const Served list = CheckRooms({{0, 1, sizeof(tk_int), false}, {0, 1, 12, true}},
+                                   [&name, column](tk_int* counts, char** arrays, tk_int* status) {
+                                     std::string block = name;
+                                     tk_int asked_column = column;
+                                     TKPROP(block.data(), 256, &asked_column, &counts[0],
+                                            reinterpret_cast<tk_int*>(arrays[0]), arrays[1], 12, status);
+                                   },
+                                   1);
+    FUZZ_CHECK(list.counts[0] == profiles);
+    FUZZ_CHECK(list.status == (exists ? TK_OK : known ? TK_UNKNOWN_ITEM : TK_UNKNOWN_BLOCK));
+    const std::vector<std::string> properties = RecordsOf(list.arrays[1], 12);
+    for (std::size_t p = 0; p < properties.size() && p < kMaxProfiles; ++p) {
+      tk_int kind = 0;
+      std::memcpy(&kind, list.arrays[0].data() + p * sizeof(tk_int), sizeof kind);
+      FUZZ_CHECK(kind == 1 || kind == 2);
+      std::string basis(12, ' '), units(16, ' ');
+      const Served profile =
+          kind == 1
+              ? CheckRooms({{0, 1, sizeof(double), false}},
+                           [&](tk_int* counts, char** arrays, tk_int* status) {
+                             std::string block = name, property = Field(properties[p], 12);
+                             tk_int asked_column = column;
+                             TKPRO1(block.data(), 256, property.data(), 12, &asked_column, &counts[0],
+                                    reinterpret_cast<double*>(arrays[0]), basis.data(), 12, units.data(), 16, status);
+                             FUZZ_CHECK(Trimmed(property) == properties[p]);
+                           },
+                           1)
+              : CheckRooms({{0, 1, 8, true}, {0, 1, sizeof(double), false, 1}},
+                           [&](tk_int* counts, char** arrays, tk_int* status) {
+                             std::string block = name, property = Field(properties[p], 12);
+                             tk_int asked_column = column;
+                             TKPRO2(block.data(), 256, property.data(), 12, &asked_column, &counts[0], arrays[0], 8,
+                                    &counts[1], reinterpret_cast<double*>(arrays[1]), basis.data(), 12, units.data(),
+                                    16, status);
+                           },
+                           2);
+      FUZZ_CHECK(profile.status == TK_OK);
+      FUZZ_CHECK(profile.counts[0] == (kind == 1 ? stages : components));
+      if (kind == 2) FUZZ_CHECK(profile.counts[1] == stages);
+      CheckTextRecords(basis);
+      CheckTextRecords(units);
+      if (kind == 1) {
+        std::vector<double> values(static_cast<std::size_t>(stages));
+        if (stages > 0) std::memcpy(values.data(), profile.arrays[0].data(), values.size() * sizeof(double));
+        CheckConversion(name, type, id, basis, units, values);
+      }
+    }
+  }
+}
+
+void CheckBlock(const std::string& id, const std::string& type, bool known, const std::set<std::string>& streams) {
   const std::string name = Field(id, 256);
   tk_int inlets = -1, outlets = -1, status = -1;
   std::string field = name;
@@ -257,6 +382,9 @@ void CheckBlock(const std::string& id, bool known, const std::set<std::string>& 
       },
       2);
   FUZZ_CHECK(ports.counts[0] == inlets && ports.counts[1] == outlets);
+
+  CheckBlockResults(name, known);
+  CheckColumns(name, id, type, known);
 }
 
 // --- The run ----------------------------------------------------------------------------------
@@ -334,10 +462,12 @@ void CheckRun() {
   CheckProperties(info.components);
 
   for (std::size_t i = 0; i < stream_ids.size() && i < kMaxItems; ++i) CheckStream(stream_ids[i], true);
-  for (std::size_t i = 0; i < block_ids.size() && i < kMaxItems; ++i) CheckBlock(block_ids[i], true, stream_set);
+  for (std::size_t i = 0; i < block_ids.size() && i < kMaxItems; ++i)
+    CheckBlock(block_ids[i], block_types[i], true, stream_set);
   const std::string unknown = "NO SUCH ITEM";
   if (stream_set.count(unknown) == 0) CheckStream(unknown, false);
-  if (std::find(block_ids.begin(), block_ids.end(), unknown) == block_ids.end()) CheckBlock(unknown, false, stream_set);
+  if (std::find(block_ids.begin(), block_ids.end(), unknown) == block_ids.end())
+    CheckBlock(unknown, "", false, stream_set);
 }
 
 ToolkitSession& Session() {

@@ -283,6 +283,8 @@ inline std::string_view RolesOf(std::string_view routine) {
       {"TKPLCP", "iaAs"},     {"TKPLCO", "iaiAAxxs"}, {"TKNHXD", "inn"},        {"TKHXD1", "iaAAAAs"},
       {"TKHXD2", "iaAAAAs"},  {"TKNHXT", "innnnnn"},  {"TKHXSH", "iaAAAAAAAs"}, {"TKHXTU", "iaAAAAAAAs"},
       {"TKHXBA", "iaAAAAAAAs"}, {"TKHXNO", "iaAAAAs"},
+      {"TKNRES", "inns"},     {"TKBRES", "iabAPAAAAAA"}, {"TKNCOL", "in"},        {"TKPROF", "iinnn"},
+      {"TKPROP", "iiaAAs"},   {"TKPRO1", "ixiaAxxs"},    {"TKPRO2", "ixiaAbPxxs"}, {"TKPRFR", "iiiiiaAxxs"},
   };
   for (const auto& entry : kRoles)
     if (entry.name == routine) return entry.roles;
