@@ -2,6 +2,7 @@
 #include "reader/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "com/codepage.h"
@@ -16,20 +17,67 @@ constexpr bool Kept(char byte) { return byte != '\0' && byte != ' '; }
 
 constexpr unsigned char kFirstNonAscii = 0x80;
 
+// Records are looked at eight bytes at a time where they can be: most of a record is blanks.
+using Word = std::uint64_t;
+constexpr std::size_t kWordBytes = sizeof(Word);
+constexpr Word kEveryByte = 0x0101010101010101ull;
+constexpr Word kHighBits = 0x8080808080808080ull;
+constexpr Word kBlanks = 0x2020202020202020ull;
+
+Word WordAt(std::string_view text, std::size_t at) {
+  Word word = 0;
+  std::memcpy(&word, text.data() + at, kWordBytes);
+  return word;
+}
+
+// Whether every byte of `word` is a blank or a zero byte (neither is kept at the ends).
+constexpr bool OnlyRemoved(Word word) { return (word & ~kBlanks) == 0; }
+
+// The offset of the first kept byte of `record`; its size when there is none.
+std::size_t FirstKept(std::string_view record) {
+  std::size_t at = 0;
+  while (at + kWordBytes <= record.size() && OnlyRemoved(WordAt(record, at))) at += kWordBytes;
+  while (at < record.size() && !Kept(record[at])) ++at;
+  return at;
+}
+
+// The end of the last kept byte of `record`, no earlier than `first`.
+std::size_t EndOfKept(std::string_view record, std::size_t first) {
+  std::size_t end = record.size();
+  while (end >= first + kWordBytes && OnlyRemoved(WordAt(record, end - kWordBytes))) end -= kWordBytes;
+  while (end > first && !Kept(record[end - 1])) --end;
+  return end;
+}
+
+// Whether `text` is ASCII without zero bytes: its own text then, byte for byte.
+bool IsPlainAscii(std::string_view text) {
+  std::size_t at = 0;
+  for (; at + kWordBytes <= text.size(); at += kWordBytes) {
+    const Word word = WordAt(text, at);
+    const bool has_zero = ((word - kEveryByte) & ~word & kHighBits) != 0;
+    if ((word & kHighBits) != 0 || has_zero) return false;
+  }
+  for (; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte == 0 || byte >= kFirstNonAscii) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string NameFromBytes(std::string_view record) {
   // Zero bytes vanish and blanks are then trimmed, so both ends are cut at the first byte that is
   // neither; inside, zero bytes are skipped and blanks kept.
-  std::size_t first = 0;
-  std::size_t last = record.size();
-  while (first < last && !Kept(record[first])) ++first;
-  while (last > first && !Kept(record[last - 1])) --last;
+  const std::size_t first = FirstKept(record);
+  const std::size_t last = EndOfKept(record, first);
+  const std::string_view kept = record.substr(first, last - first);
+  if (IsPlainAscii(kept)) return std::string(kept);  // most records: the code page's ASCII half
 
   std::string text;
-  text.reserve(last - first);
-  for (std::size_t i = first; i < last; ++i) {
-    const auto byte = static_cast<unsigned char>(record[i]);
+  text.reserve(kept.size());
+  for (char c : kept) {
+    const auto byte = static_cast<unsigned char>(c);
     if (byte == 0) continue;
     if (byte < kFirstNonAscii) {
       text.push_back(static_cast<char>(byte));  // the code page's lower half is ASCII
