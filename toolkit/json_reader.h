@@ -9,6 +9,8 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -26,6 +28,30 @@ struct TextFailure {
 
 // The largest number of entries of any list of the file: record counts are 16-bit.
 inline constexpr std::size_t kMaxListEntries = 32767;
+
+// The keys of one object read so far, to refuse a key given twice. Objects have few fields: the
+// first ones are kept in place, without allocating.
+class KeysSeen {
+ public:
+  bool Contains(std::string_view key) const {
+    for (std::size_t i = 0; i < std::min(count_, kInPlace); ++i)
+      if (in_place_[i] == key) return true;
+    for (std::string_view earlier : more_)
+      if (earlier == key) return true;
+    return false;
+  }
+  void Add(std::string_view key) {
+    if (count_ < kInPlace) in_place_[count_] = key;
+    else more_.push_back(key);
+    ++count_;
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 16;
+  std::array<std::string_view, kInPlace> in_place_;
+  std::vector<std::string_view> more_;
+  std::size_t count_ = 0;
+};
 
 // What a field handler made of one field.
 enum class FieldOutcome { kRead, kUnknown, kFailed };
@@ -126,15 +152,14 @@ template <class Each>
 bool JsonReader::Object(ondemand::value value, const std::string& where, std::size_t& offset, Each&& each) {
   ondemand::object object;
   if (!BeginObject(value, where, offset, object)) return false;
-  std::vector<std::string_view> seen;
+  KeysSeen seen;
   for (auto result : object) {
     ondemand::field field;
     std::string_view key;
     std::size_t key_offset = 0;
     if (!FieldKey(result, field, key, key_offset)) return false;
-    for (std::string_view earlier : seen)
-      if (earlier == key) return Reject(key_offset, Within(where) + "the field " + Quoted(key) + " is given twice");
-    seen.push_back(key);
+    if (seen.Contains(key)) return Reject(key_offset, Within(where) + "the field " + Quoted(key) + " is given twice");
+    seen.Add(key);
     FieldOutcome outcome = each(key, field.value());
     if (outcome == FieldOutcome::kFailed || failed_) return false;
     if (outcome == FieldOutcome::kUnknown)
