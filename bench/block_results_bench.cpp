@@ -1,7 +1,8 @@
 // BlockResults on a generated column block against the bare toolkit walk and the host's calls
 // alone, measured in one run.
 //
-// The toolkit is served in-process from prepared records (bench/generated_column.h). The walk makes
+// The toolkit is served in-process from prepared records (bench/generated_column.h); the block has
+// no curves or other model results. The walk makes
 // the same toolkit calls with the same arrays and the same loops and reads every value the way
 // BlockResults reads it (the typed values of the generic list, the threshold test, the names,
 // units and component IDs as text, the value texts), but composes no key and touches no host
@@ -134,8 +135,14 @@ void TKPRFR(char*, tk_width, char*, tk_width, tk_int*, char*, tk_width, tk_int*,
   *status = 0;
 }
 
+// The routines of the block served from the generated column; every other routine is the real
+// toolkit's with no summary file read, which answers no items (the block has no curves, sections
+// or other model results).
 outside::ToolkitTable MakeTable() {
   outside::ToolkitTable t;
+#define CORVANE_BENCH_REAL_ROUTINE(name, symbol) t.name = &::name;
+  CORVANE_TOOLKIT_ROUTINES(CORVANE_BENCH_REAL_ROUTINE)
+#undef CORVANE_BENCH_REAL_ROUTINE
   AddOpeningRoutines(t);
   t.TKNRES = &TKNRES;
   t.TKBRES = &TKBRES;
@@ -242,6 +249,9 @@ WalkResult BareWalk(const GeneratedColumn& block) {
   auto id = Record<256>::FromText(block.id);
   WalkGenericList(id, result);
   WalkProfiles(id, block.type, result);
+  LONG curves = 0;
+  outside::Toolkit().TKNHCR(id.data(), 256, &curves);
+  result.text_bytes += static_cast<std::size_t>(curves > 0 ? curves : 0);
   return result;
 }
 
