@@ -288,6 +288,18 @@ TEST_F(BlockResultsTest, AMissingRoutineFailsTheCall) {
   EXPECT_EQ(Rows("M1", "MIXER").size(), 1u) << "a block not of a column type never asks for columns";
 }
 
+// A host whose classes are not registered cannot make the set: that is the failure of the call.
+TEST(BlockResultsHostTest, ASetTheHostCannotMakeFailsTheCallWithADescription) {
+  HostEnvironment env(false);
+  com::Ref<IVQMapperReader> reader = CreateInProcessReader();
+  com::Bstr id("B"), sub_id(""), type("FLASH2");
+  BSTR id_ref = id.get(), sub_ref = sub_id.get(), type_ref = type.get();
+  com::Ref<IBlockResultSet> set;
+  EXPECT_TRUE(FAILED(reader->BlockResults(&id_ref, &sub_ref, &type_ref, set.out())));
+  EXPECT_FALSE(set);
+  EXPECT_EQ(com::TakeErrorDescription().rfind("Host call CreateObject BlockResultSet failed", 0), 0u);
+}
+
 // The generic list against a recording set whose n-th Add fails: the failure ends the list.
 TEST_F(BlockResultsTest, AFailingAddEndsTheListWithTheHostsDescription) {
   Open(SummaryOf({R"({"id": "M1", "type": "MIXER", "results": [
