@@ -171,6 +171,7 @@ void CheckListSize(FuzzInput& input) {
       const int rows = size.Rows(returned);
       FUZZ_CHECK(returned <= size.entries());
       FUZZ_CHECK(rows == (returned > 0 ? returned : 0));
+      FUZZ_CHECK(size.Filled(returned) == std::min<long long>(rows, size.announced()));
     } catch (const RunTimeFailure& failure) {
       if (returned > size.entries()) {
         FUZZ_CHECK(failure.kind() == FailureKind::IndexOutOfRange);

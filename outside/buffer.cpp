@@ -46,4 +46,9 @@ int ListSize::Rows(long long count) const {
   return count < 0 ? 0 : CheckCount16(count, what_);
 }
 
+int ListSize::Filled(long long count) const {
+  const int rows = Rows(count);
+  return rows < announced_ ? rows : announced_;
+}
+
 }  // namespace corvane

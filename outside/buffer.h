@@ -129,6 +129,11 @@ class ListSize {
   // raises IndexOutOfRange when `count` exceeds entries() (before any row is read) and
   // CounterOverflow above 32767. Use it also before handing a returned count to another routine.
   int Rows(long long count) const;
+  // The rows a routine filled when it was handed announced() entries and left `count`: Rows(count)
+  // (with its failures), but no more than announced(). A routine writes no further than the count
+  // it was handed; when it answers more (the true size of a list it had no room for), the rows
+  // beyond hold only what the arrays were sized with, never values of the list.
+  int Filled(long long count) const;
 
   std::string_view what() const { return what_; }
 

@@ -69,6 +69,11 @@ class ListWalk {
   // The elements each array of the list gets. REQUIRES: Size answered true.
   long long entries(int per_entry = 1) const { return size_->entries(per_entry); }
 
+  // The rows the filling call wrote when it left `count` (ListSize::Filled): the bound to Walk
+  // where rows beyond the count the call was handed must not be read. Raises outside the rule.
+  // REQUIRES: Size answered true.
+  int Filled(long long count) const { return size_->Filled(count); }
+
   // The call that fills the arrays, under the rule.
   template <class Call>
   void Fill(Call&& call) const {

@@ -42,6 +42,12 @@ namespace corvane::outside {
   X(TKPRO1, "TKPRO1")               \
   X(TKPRO2, "TKPRO2")               \
   X(TKPRFR, "TKPRFR")               \
+  X(TKNSEC, "TKNSEC")               \
+  X(TKLSEC, "TKLSEC")               \
+  X(TKSSEC, "TKSSEC")               \
+  X(TKSCRS, "TKSCRS")               \
+  X(TKPSEC, "TKPSEC")               \
+  X(TKSCPR, "TKSCPR")               \
   X(TKCPRP, "TKCPRP")               \
   X(TKCASN, "TKCASN")               \
   X(TKNHCR, "TKNHCR")               \

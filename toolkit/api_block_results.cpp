@@ -1,6 +1,7 @@
 // TKNRES and TKBRES: the generic results of a block.
 #include <algorithm>
 
+#include "toolkit/entry_records.h"
 #include "toolkit/lookup.h"
 #include "toolkit/records.h"
 #include "toolkit/session.h"
@@ -29,16 +30,10 @@ extern "C" TK_API void TKBRES(char* block, tk_width block_width, tk_int* entry_c
   Guarded("TKBRES", nullptr, [&] {
     const std::size_t rows = Capacity(entry_count);
     const std::size_t fields_per_entry = Capacity(component_count);
-    BlankRecords(names, names_width, rows);
+    const TypedEntryArrays arrays{names,    names_width, type_codes,        integers, texts,      texts_width,
+                                  reals,    value_texts, value_texts_width, units,    units_width};
+    BlankTypedEntries(arrays, rows);
     BlankRecords(components, components_width, rows * fields_per_entry);
-    BlankRecords(texts, texts_width, rows);
-    BlankRecords(value_texts, value_texts_width, rows);
-    BlankRecords(units, units_width, rows);
-    for (std::size_t i = 0; i < rows; ++i) {
-      PutAt(type_codes, i, 0);
-      PutAt(integers, i, 0);
-      PutAt(reals, i, 0.0);
-    }
     const Block* found = NamedBlock("TKBRES", block, block_width, nullptr);
     if (!found) {
       Put(entry_count, 0);
@@ -47,16 +42,10 @@ extern "C" TK_API void TKBRES(char* block, tk_width block_width, tk_int* entry_c
     }
     for (std::size_t i = 0, n = Fitting(entry_count, found->results.size()); i < n; ++i) {
       const TypedEntry& entry = found->results[i];
-      PutRecord(names, names_width, i, entry.name);
+      PutTypedEntry(arrays, i, entry);
       const std::size_t named = std::min(entry.components.size(), fields_per_entry);
       for (std::size_t j = 0; j < named; ++j)
         PutRecord(components, components_width, j * rows + i, entry.components[j]);
-      PutAt(type_codes, i, static_cast<tk_int>(entry.type));
-      PutAt(integers, i, entry.integer);
-      PutRecord(texts, texts_width, i, entry.text);
-      PutAt(reals, i, entry.real);
-      PutRecord(value_texts, value_texts_width, i, entry.quantity);
-      PutRecord(units, units_width, i, entry.units);
     }
     Put(entry_count, CountOf(found->results.size()));
     Put(component_count, CountOf(found->result_component_fields));

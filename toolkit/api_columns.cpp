@@ -16,21 +16,6 @@ namespace {
 constexpr std::size_t kPathRecords = 4;
 constexpr std::size_t kListRecords = 1;
 
-// Column `column` (from 1) of the block the caller names, or null after a failing status:
-// TK_UNKNOWN_ITEM for a column the block does not have.
-const ColumnData* NamedColumn(const char* routine, const char* block, tk_width block_width, const tk_int* column,
-                              tk_int* status) {
-  const Block* found = NamedBlock(routine, block, block_width, status);
-  if (!found) return nullptr;
-  const tk_int number = column ? *column : 0;
-  if (!found->column || number < 1 || static_cast<std::size_t>(number) > found->column->columns.size()) {
-    Refuse(status, TK_UNKNOWN_ITEM, routine,
-         "the block " + LogName(found->id) + " has no column " + std::to_string(number));
-    return nullptr;
-  }
-  return &found->column->columns[static_cast<std::size_t>(number) - 1];
-}
-
 // The profile of the column named by the caller's property field, of the kind asked for, or null
 // after TK_UNKNOWN_ITEM.
 const Profile* NamedProfile(const char* routine, const ColumnData& column, const char* property,

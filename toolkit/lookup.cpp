@@ -28,4 +28,17 @@ const Block* NamedBlock(const char* routine, const char* block, tk_width block_w
   return found;
 }
 
+const ColumnData* NamedColumn(const char* routine, const char* block, tk_width block_width, const tk_int* column,
+                              tk_int* status) {
+  const Block* found = NamedBlock(routine, block, block_width, status);
+  if (!found) return nullptr;
+  const tk_int number = column ? *column : 0;
+  if (!found->column || number < 1 || static_cast<std::size_t>(number) > found->column->columns.size()) {
+    Refuse(status, TK_UNKNOWN_ITEM, routine,
+         "the block " + LogName(found->id) + " has no column " + std::to_string(number));
+    return nullptr;
+  }
+  return &found->column->columns[static_cast<std::size_t>(number) - 1];
+}
+
 }  // namespace corvane::toolkit

@@ -17,4 +17,10 @@ long FindComponent(const Summary& summary, std::string_view id);
 // have). `status` may be null for a routine without one.
 const Block* NamedBlock(const char* routine, const char* block, tk_width block_width, tk_int* status);
 
+// Column `column` (from 1) of the block the caller names, or null after a failing status as
+// NamedBlock's, or TK_UNKNOWN_ITEM for a column the block does not have (a null `column` names
+// none). `status` may be null.
+const ColumnData* NamedColumn(const char* routine, const char* block, tk_width block_width, const tk_int* column,
+                              tk_int* status);
+
 }  // namespace corvane::toolkit

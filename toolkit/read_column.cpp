@@ -8,9 +8,10 @@ namespace corvane::toolkit::detail {
 
 namespace {
 
-constexpr std::size_t kProfileNameWidth = 12;
-constexpr std::size_t kSectionTypeWidth = 12;
-constexpr std::size_t kFlagWidth = 1;
+constexpr std::size_t kProfileNameWidth = TK_PROFILE_NAME_WIDTH;
+constexpr std::size_t kSectionTypeWidth = TK_SECTION_TYPE_WIDTH;
+constexpr std::size_t kSectionVariableWidth = TK_SECTION_VARIABLE_WIDTH;
+constexpr std::size_t kFlagWidth = TK_SECTION_FLAG_WIDTH;
 constexpr std::size_t kReboilerNameWidth = 8;
 constexpr std::size_t kStripperNameWidth = 8;
 
@@ -62,7 +63,7 @@ bool CheckProfile(JsonReader& json, const std::string& where, const ColumnData& 
 // ---- Sections ----
 
 constexpr Field<SectionProfile> kSectionProfileFields[] = {
-    Id<&SectionProfile::name>("name", kProfileNameWidth).Required(),
+    Id<&SectionProfile::name>("name", kSectionVariableWidth).Required(),
     Text<&SectionProfile::flag>("flag").Width(kFlagWidth, "is one character or empty"),
     Text<&SectionProfile::basis>("basis"),
     Text<&SectionProfile::units>("units"),

@@ -390,6 +390,53 @@ TK_API void TKHXNO(char* block, tk_width block_width, tk_int* count, char* names
                    double* values, char* texts, tk_width texts_width, char* units, tk_width units_width,
                    tk_int* status);
 
+/* --- Column sections ------------------------------------------------------------------------ */
+
+/* Record widths of the section routines. A section is named by its type (12) and its number. */
+#define TK_SECTION_TYPE_WIDTH 12     /* "TRAY-SIZE", "TRAY-RATE", "PACK-SIZE", "PACK-RATE" or another */
+#define TK_SECTION_TEXT_WIDTH 12     /* the text slot of a section's scalar result */
+#define TK_SECTION_VARIABLE_WIDTH 12 /* a section profile's variable */
+#define TK_SECTION_FLAG_WIDTH 1      /* the one-character flag of a section profile's variable */
+
+/* The number of tray and packing sections of column `column` (from 1) of a block. A column the
+ * block does not have gives TK_UNKNOWN_ITEM and a count of 0. */
+TK_API void TKNSEC(char* block, tk_width block_width, tk_int* column, tk_int* section_count, tk_int* status);
+
+/* The sections of a column, in list order: type (12) and number. In-out count; records beyond the
+ * sections are blank with number 0. */
+TK_API void TKLSEC(char* block, tk_width block_width, tk_int* column, tk_int* section_count, char* types,
+                   tk_width types_width, tk_int* numbers, tk_int* status);
+
+/* The sizes of the section named by `type` (12) and `number`: its points (NPTS), profile variables
+ * (NVAR) and scalar results (NRES). A section the column does not have gives TK_UNKNOWN_ITEM and
+ * zero counts. */
+TK_API void TKSSEC(char* block, tk_width block_width, tk_int* column, char* type, tk_width type_width,
+                   tk_int* number, tk_int* point_count, tk_int* variable_count, tk_int* result_count,
+                   tk_int* status);
+
+/* The scalar results of a section: per entry its name (12), type code (1 integer, 2 real, 3 text),
+ * integer, text (12) and real slots, the text that comes with the value (12) and its units (16).
+ * In-out count; rows beyond the results are blank with type code 0. */
+TK_API void TKSCRS(char* block, tk_width block_width, tk_int* column, char* type, tk_width type_width,
+                   tk_int* number, tk_int* result_count, char* names, tk_width names_width, tk_int* type_codes,
+                   tk_int* integers, char* texts, tk_width texts_width, double* reals, char* value_texts,
+                   tk_width value_texts_width, char* units, tk_width units_width, tk_int* status);
+
+/* The profile variables of a section: name (12) and flag (1). In-out count; records beyond them
+ * are blank. */
+TK_API void TKPSEC(char* block, tk_width block_width, tk_int* column, char* type, tk_width type_width,
+                   tk_int* number, tk_int* variable_count, char* names, tk_width names_width, char* flags,
+                   tk_width flags_width, tk_int* status);
+
+/* The profile of the section variable named by `name` (12) and `flag` (1), both rewritten with the
+ * variable's own: the stage of each point, the value at each point, its basis (12) and units (16).
+ * In-out point count. A variable the section does not have gives TK_UNKNOWN_ITEM and writes
+ * nothing else. */
+TK_API void TKSCPR(char* block, tk_width block_width, tk_int* column, char* type, tk_width type_width,
+                   tk_int* number, tk_int* point_count, tk_int* stages, char* name, tk_width name_width, char* flag,
+                   tk_width flag_width, double* values, char* basis, tk_width basis_width, char* units,
+                   tk_width units_width, tk_int* status);
+
 /* --- Component properties --------------------------------------------------------------------- */
 
 /* Record widths of the component property routines. */
