@@ -47,6 +47,10 @@ std::string StageKey(std::string_view Prefix, long long stage, std::string_view 
 // position.
 std::string NumberedKey(std::string_view Text, long long number);
 
+// The kind word of the keys of a column block's internal streams: "PUMPAROUND" for the block types
+// "EXTRACT" and "RADFRAC" (compared exactly), "IS" for every other.
+std::string_view InternalStreamKind(std::string_view BlockType);
+
 // A BSTR copy of `utf8` for the whole call; raises std::bad_alloc when it cannot be made.
 com::Bstr HeldCopy(std::string_view utf8);
 

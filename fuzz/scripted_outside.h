@@ -286,7 +286,7 @@ inline std::string_view RolesOf(std::string_view routine) {
       {"TKNRES", "inns"},     {"TKBRES", "iabAPAAAAAA"}, {"TKNCOL", "in"},        {"TKPROF", "iinnn"},
       {"TKPROP", "iiaAAs"},   {"TKPRO1", "ixiaAxxs"},    {"TKPRO2", "ixiaAbPxxs"}, {"TKPRFR", "iiiiiaAxxs"},
       {"TKNSEC", "iins"},     {"TKLSEC", "iiaAAs"},   {"TKSSEC", "iixinnns"},   {"TKSCRS", "iixiaAAAAAAAs"},
-      {"TKPSEC", "iixiaAAs"}, {"TKSCPR", "iixiaAxxAxxs"},
+      {"TKPSEC", "iixiaAAs"}, {"TKSCPR", "iixiaAxxAxxs"}, {"TKNICS", "in"},     {"TKICST", "iaAAAAAAAAAAAs"},
   };
   for (const auto& entry : kRoles)
     if (entry.name == routine) return entry.roles;

@@ -48,6 +48,8 @@ namespace corvane::outside {
   X(TKSCRS, "TKSCRS")               \
   X(TKPSEC, "TKPSEC")               \
   X(TKSCPR, "TKSCPR")               \
+  X(TKNICS, "TKNICS")               \
+  X(TKICST, "TKICST")               \
   X(TKCPRP, "TKCPRP")               \
   X(TKCASN, "TKCASN")               \
   X(TKNHCR, "TKNHCR")               \

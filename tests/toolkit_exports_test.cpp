@@ -20,7 +20,8 @@ TEST(ToolkitExportsTest, ExactlyTheRoutines) {
       "TKNCOL", "TKPROF", "TKPROP", "TKPRO1", "TKPRO2", "TKPRFR", "TKCPRP", "TKCASN", "TKNHCR", "TKLHCR",
       "TKSHCR", "TKHCUR", "_TKNHCP@108", "TKNMCP", "TKMCPR", "TKMCCP", "TKNPER", "TKPERF",
       "TKPLSZ", "TKPLIO", "TKPLCP", "TKPLCO", "TKNHXD", "TKHXD1", "TKHXD2", "TKNHXT", "TKHXSH", "TKHXTU",
-      "TKHXBA", "TKHXNO", "TKNSEC", "TKLSEC", "TKSSEC", "TKSCRS", "TKPSEC", "TKSCPR"};
+      "TKHXBA", "TKHXNO", "TKNSEC", "TKLSEC", "TKSSEC", "TKSCRS", "TKPSEC", "TKSCPR",
+      "TKNICS", "TKICST"};
   EXPECT_EQ(ExportedSymbols(LibraryDir() / "sumaccess.so"), routines);
 }
 

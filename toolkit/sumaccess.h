@@ -437,6 +437,23 @@ TK_API void TKSCPR(char* block, tk_width block_width, tk_int* column, char* type
                    tk_width flag_width, double* values, char* basis, tk_width basis_width, char* units,
                    tk_width units_width, tk_int* status);
 
+/* --- Internal streams, reboilers and sub-columns ------------------------------------------------ */
+
+/* Record widths of the internal stream, reboiler and sub-column routines. */
+#define TK_REBOILER_TEXT_WIDTH 8 /* a thermosyphon's property or location */
+#define TK_STRIPPER_NAME_WIDTH 8 /* a stripper's name */
+
+/* The number of internal streams of a block (name 256); 0 for a block without any. No status. */
+TK_API void TKNICS(char* block, tk_width block_width, tk_int* stream_count);
+
+/* The internal streams of a block: eleven arrays, per stream its start column, start stage, stop
+ * column and stop stage (integers), then its temperature, pressure, duty, vapour fraction, mole
+ * flow, mass flow and volume flow (reals). In-out count; rows beyond the streams hold zeros. */
+TK_API void TKICST(char* block, tk_width block_width, tk_int* stream_count, tk_int* start_columns,
+                   tk_int* start_stages, tk_int* stop_columns, tk_int* stop_stages, double* temperatures,
+                   double* pressures, double* duties, double* vapor_fractions, double* mole_flows,
+                   double* mass_flows, double* volume_flows, tk_int* status);
+
 /* --- Component properties --------------------------------------------------------------------- */
 
 /* Record widths of the component property routines. */

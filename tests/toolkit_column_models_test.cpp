@@ -1,0 +1,102 @@
+// The toolkit's column block lists beyond profiles and sections: internal streams (TKNICS,
+// TKICST), with the count protocol and what a block without them answers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/status.h"
+#include "toolkit/testing/toolkit_session.h"
+
+namespace corvane::toolkit {
+namespace {
+
+using testing::kMissing;
+using testing::Padded;
+using testing::ToolkitSession;
+
+const std::string kRun = R"json({
+  "format": "corvane-summary", "version": 1,
+  "components": [{"id": "MEOH"}],
+  "blocks": [
+    {"id": "COL", "type": "PETROFRAC",
+     "column": {"columns": [{"stages": 6}, {"stages": 3}],
+                "internal_streams": [
+                  {"start_column": 2, "start_stage": 3, "stop_column": 1, "stop_stage": 4,
+                   "temperature": 420.5, "pressure": 190000, "duty": null, "vapor_fraction": 0.25,
+                   "mole_flow": 0.04, "mass_flow": 7.9, "volume_flow": 0.01},
+                  {"start_column": 1, "start_stage": 6, "stop_column": 2, "stop_stage": 1}]}},
+    {"id": "BARE", "type": "RADFRAC", "column": {"columns": [{"stages": 2}]}},
+    {"id": "HX", "type": "HEATX"}
+  ]
+})json";
+
+class ColumnModelRoutines : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(session_.Read(kRun), TK_OK) << session_.Reason(); }
+
+  std::string block_ = Padded("COL", 256);
+  ToolkitSession session_;
+};
+
+// The eleven arrays of TKICST for `room` streams, filled with -1 before the call.
+struct StreamArrays {
+  explicit StreamArrays(std::size_t room) : integers(4, std::vector<tk_int>(room, -1)), reals(7, std::vector<double>(room, -1)) {}
+  tk_int Call(std::string& block, tk_int& count) {
+    tk_int status = -1;
+    TKICST(block.data(), 256, &count, integers[0].data(), integers[1].data(), integers[2].data(), integers[3].data(),
+           reals[0].data(), reals[1].data(), reals[2].data(), reals[3].data(), reals[4].data(), reals[5].data(),
+           reals[6].data(), &status);
+    return status;
+  }
+  // Field `field` (0 to 10, the toolkit's order) of every row.
+  std::vector<double> Column(std::size_t field) const {
+    if (field < 4) return {integers[field].begin(), integers[field].end()};
+    return reals[field - 4];
+  }
+  std::vector<std::vector<tk_int>> integers;
+  std::vector<std::vector<double>> reals;
+};
+
+TEST_F(ColumnModelRoutines, TKNICSCountsTheInternalStreamsOfABlock) {
+  for (auto [name, expected] : std::vector<std::pair<std::string, tk_int>>{{"COL", 2}, {"BARE", 0}, {"HX", 0},
+                                                                            {"NOSUCH", 0}}) {
+    std::string id = Padded(name, 256);
+    tk_int count = -1;
+    TKNICS(id.data(), 256, &count);
+    EXPECT_EQ(count, expected) << name;
+  }
+}
+
+TEST_F(ColumnModelRoutines, TKICSTFillsTheElevenArraysInTheirOrder) {
+  StreamArrays arrays(3);
+  tk_int count = 3;
+  EXPECT_EQ(arrays.Call(block_, count), TK_OK);
+  EXPECT_EQ(count, 2);
+  const std::vector<std::vector<double>> expected = {
+      {2, 1, 0}, {3, 6, 0}, {1, 2, 0}, {4, 1, 0}, {420.5, kMissing, 0}, {190000, kMissing, 0},
+      {kMissing, kMissing, 0}, {0.25, kMissing, 0}, {0.04, kMissing, 0}, {7.9, kMissing, 0}, {0.01, kMissing, 0}};
+  for (std::size_t field = 0; field < expected.size(); ++field)
+    EXPECT_EQ(arrays.Column(field), expected[field]) << "field " << field + 1;
+}
+
+TEST_F(ColumnModelRoutines, TKICSTWritesNoMoreRowsThanItWasGivenAndAnswersTheTrueCount) {
+  StreamArrays arrays(2);
+  tk_int count = 1;
+  EXPECT_EQ(arrays.Call(block_, count), TK_OK);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(arrays.Column(0), (std::vector<double>{2, -1}));
+  for (const char* name : {"BARE", "HX"}) {
+    std::string id = Padded(name, 256);
+    count = 2;
+    EXPECT_EQ(arrays.Call(id, count), TK_OK) << name;
+    EXPECT_EQ(count, 0) << name;
+  }
+  std::string unknown = Padded("NOSUCH", 256);
+  count = 2;
+  EXPECT_EQ(arrays.Call(unknown, count), TK_UNKNOWN_BLOCK);
+  EXPECT_EQ(count, 0);
+}
+
+}  // namespace
+}  // namespace corvane::toolkit
