@@ -9,9 +9,11 @@
 // argument, a text's width belongs to its text):
 //   i  an argument read only          s  a status (mostly 0)
 //   a  the first in-out count         b  the second in-out count
+//   c  the third in-out count         C  an array sized by count c
 //   A  an array sized by count a      B  an array sized by count b
 //   4  four records per entry of a    I  an array of count a, read only
 //   P  an array of count a x count b (rows of a values, b of them)
+//   Q  an array of count b x count c (rows of c values, b of them)
 //   n  a count or number written only x  one value written (a text record, an integer, a real)
 //   6  six integers written
 // A routine without a role string (one added to the binding later) gets the safe general script:
@@ -240,11 +242,15 @@ inline void Interpret(std::string_view roles, std::vector<Argument> raw) {
     return;
   }
   // The rooms are the counts as passed in.
-  std::int32_t room_a = 0, room_b = 0;
+  std::int32_t room_a = 0, room_b = 0, room_c = 0;
   for (std::size_t k = 0; k < args.size(); ++k) {
     if (roles[k] == 'a' && args[k].address) room_a = *static_cast<tk_int*>(args[k].address);
     if (roles[k] == 'b' && args[k].address) room_b = *static_cast<tk_int*>(args[k].address);
+    if (roles[k] == 'c' && args[k].address) room_c = *static_cast<tk_int*>(args[k].address);
   }
+  const auto product = [](std::int32_t rows, std::int32_t width) {
+    return rows > 0 && width > 0 ? static_cast<long long>(rows) * width : 0;
+  };
   for (std::size_t k = 0; k < args.size(); ++k) {
     const Argument& arg = args[k];
     if (!arg.address) continue;
@@ -252,7 +258,9 @@ inline void Interpret(std::string_view roles, std::vector<Argument> raw) {
       case 'A': WriteArray(arg, room_a); break;
       case 'B': WriteArray(arg, room_b); break;
       case '4': WriteArray(arg, 4LL * room_a); break;
-      case 'P': WriteArray(arg, room_a > 0 && room_b > 0 ? static_cast<long long>(room_a) * room_b : 0); break;
+      case 'C': WriteArray(arg, room_c); break;
+      case 'P': WriteArray(arg, product(room_a, room_b)); break;
+      case 'Q': WriteArray(arg, product(room_b, room_c)); break;
       case 'x': WriteElement(arg, 0); break;
       case '6': WriteArray(arg, 6); break;
       case 'n': *static_cast<tk_int*>(arg.address) = ScriptedNumber(); break;
@@ -264,6 +272,7 @@ inline void Interpret(std::string_view roles, std::vector<Argument> raw) {
     if (!args[k].address) continue;
     if (roles[k] == 'a') *static_cast<tk_int*>(args[k].address) = ScriptedCount(room_a);
     if (roles[k] == 'b') *static_cast<tk_int*>(args[k].address) = ScriptedCount(room_b);
+    if (roles[k] == 'c') *static_cast<tk_int*>(args[k].address) = ScriptedCount(room_c);
   }
 }
 
@@ -287,6 +296,7 @@ inline std::string_view RolesOf(std::string_view routine) {
       {"TKPROP", "iiaAAs"},   {"TKPRO1", "ixiaAxxs"},    {"TKPRO2", "ixiaAbPxxs"}, {"TKPRFR", "iiiiiaAxxs"},
       {"TKNSEC", "iins"},     {"TKLSEC", "iiaAAs"},   {"TKSSEC", "iixinnns"},   {"TKSCRS", "iixiaAAAAAAAs"},
       {"TKPSEC", "iixiaAAs"}, {"TKSCPR", "iixiaAxxAxxs"}, {"TKNICS", "in"},     {"TKICST", "iaAAAAAAAAAAAs"},
+      {"TKTRNR", "innn"},     {"TKTRRS", "iabcAAAABCQs"},
   };
   for (const auto& entry : kRoles)
     if (entry.name == routine) return entry.roles;

@@ -50,6 +50,8 @@ namespace corvane::outside {
   X(TKSCPR, "TKSCPR")               \
   X(TKNICS, "TKNICS")               \
   X(TKICST, "TKICST")               \
+  X(TKTRNR, "TKTRNR")               \
+  X(TKTRRS, "TKTRRS")               \
   X(TKCPRP, "TKCPRP")               \
   X(TKCASN, "TKCASN")               \
   X(TKNHCR, "TKNHCR")               \

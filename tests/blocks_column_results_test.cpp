@@ -121,10 +121,14 @@ class ColumnResultsTest : public BlockReaderTest {
     table().TKPRO2 = &ColumnsTKPRO2;
     table().TKPRFR = &ColumnsTKPRFR;
   }
+  // The column entries of block C (the reboiler's type of a RADFRAC block left out).
   std::vector<ResultRow> ColumnRows(const std::string& type, const std::vector<std::string>& columns) {
     Open(SummaryOf({ColumnBlock(type, columns)}));
     g_faults.calls.clear();
-    return Rows("C", type);
+    std::vector<ResultRow> rows;
+    for (ResultRow& row : Rows("C", type))
+      if (row[0] != "REB_TYPE") rows.push_back(std::move(row));
+    return rows;
   }
 };
 

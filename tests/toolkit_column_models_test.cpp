@@ -1,5 +1,6 @@
 // The toolkit's column block lists beyond profiles and sections: internal streams (TKNICS,
-// TKICST), with the count protocol and what a block without them answers.
+// TKICST) and the thermosyphon reboiler (TKTRNR, TKTRRS), with the count protocol and what a block
+// without them answers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +14,9 @@ namespace {
 
 using testing::kMissing;
 using testing::Padded;
+using testing::Records;
 using testing::ToolkitSession;
+using testing::Trimmed;
 
 const std::string kRun = R"json({
   "format": "corvane-summary", "version": 1,
@@ -25,7 +28,12 @@ const std::string kRun = R"json({
                   {"start_column": 2, "start_stage": 3, "stop_column": 1, "stop_stage": 4,
                    "temperature": 420.5, "pressure": 190000, "duty": null, "vapor_fraction": 0.25,
                    "mole_flow": 0.04, "mass_flow": 7.9, "volume_flow": 0.01},
-                  {"start_column": 1, "start_stage": 6, "stop_column": 2, "stop_stage": 1}]}},
+                  {"start_column": 1, "start_stage": 6, "stop_column": 2, "stop_stage": 1}],
+                "thermosyphon": {
+                  "results": [{"name": "REB-DUTY", "value": 7.2e6, "quantity": "HEAT", "units": "Watt"},
+                              {"name": "PDROP", "value": null}],
+                  "properties": ["TEMP", "PRES"], "locations": ["INLET", "OUTLET", "RETURN"],
+                  "table": [[384.3, 386.1, 384.9], [136500, 133200, 132000]]}}},
     {"id": "BARE", "type": "RADFRAC", "column": {"columns": [{"stages": 2}]}},
     {"id": "HX", "type": "HEATX"}
   ]
@@ -96,6 +104,67 @@ TEST_F(ColumnModelRoutines, TKICSTWritesNoMoreRowsThanItWasGivenAndAnswersTheTru
   count = 2;
   EXPECT_EQ(arrays.Call(unknown, count), TK_UNKNOWN_BLOCK);
   EXPECT_EQ(count, 0);
+}
+
+// The arrays of TKTRRS for the rooms given, filled with '#' and -1 before the call.
+struct ReboilerArrays {
+  ReboilerArrays(std::size_t results, std::size_t properties, std::size_t locations)
+      : names(results * 12, '#'), texts(results * 12, '#'), units(results * 16, '#'),
+        property_names(properties * 8, '#'), location_names(locations * 8, '#'), values(results, -1),
+        table(properties * locations, -1) {}
+  tk_int Call(std::string& block, tk_int& results, tk_int& properties, tk_int& locations) {
+    tk_int status = -1;
+    TKTRRS(block.data(), 256, &results, &properties, &locations, names.data(), 12, values.data(), texts.data(), 12,
+           units.data(), 16, property_names.data(), 8, location_names.data(), 8, table.data(), &status);
+    return status;
+  }
+  std::string names, texts, units, property_names, location_names;
+  std::vector<double> values, table;
+};
+
+TEST_F(ColumnModelRoutines, TKTRNRSizesTheThermosyphonReboilerAndAnswersZerosWithoutOne) {
+  for (auto [name, expected] : std::vector<std::pair<std::string, std::vector<tk_int>>>{
+           {"COL", {2, 2, 3}}, {"BARE", {0, 0, 0}}, {"HX", {0, 0, 0}}, {"NOSUCH", {0, 0, 0}}}) {
+    std::string id = Padded(name, 256);
+    tk_int results = -1, properties = -1, locations = -1;
+    TKTRNR(id.data(), 256, &results, &properties, &locations);
+    EXPECT_EQ(std::vector<tk_int>({results, properties, locations}), expected) << name;
+  }
+}
+
+TEST_F(ColumnModelRoutines, TKTRRSFillsTheResultsListsAndTableLaidOutByTheLocationsPassedIn) {
+  ReboilerArrays arrays(3, 2, 4);
+  tk_int results = 3, properties = 2, locations = 4;
+  EXPECT_EQ(arrays.Call(block_, results, properties, locations), TK_OK);
+  EXPECT_EQ(std::vector<tk_int>({results, properties, locations}), std::vector<tk_int>({2, 2, 3}));
+  EXPECT_EQ(Records(arrays.names, 12),
+            (std::vector<std::string>{Padded("REB-DUTY", 12), Padded("PDROP", 12), std::string(12, ' ')}));
+  EXPECT_EQ(arrays.values, (std::vector<double>{7.2e6, kMissing, kMissing})) << "the rest holds the missing value";
+  EXPECT_EQ(Trimmed(Records(arrays.texts, 12)[0]), "HEAT");
+  EXPECT_EQ(Trimmed(Records(arrays.units, 16)[0]), "Watt");
+  EXPECT_EQ(arrays.property_names, Padded("TEMP", 8) + Padded("PRES", 8));
+  EXPECT_EQ(arrays.location_names, Padded("INLET", 8) + Padded("OUTLET", 8) + Padded("RETURN", 8) + Padded("", 8));
+  EXPECT_EQ(arrays.table, (std::vector<double>{384.3, 386.1, 384.9, 0, 136500, 133200, 132000, 0}));
+
+  ReboilerArrays small(1, 1, 2);
+  results = 1, properties = 1, locations = 2;
+  EXPECT_EQ(small.Call(block_, results, properties, locations), TK_OK);
+  EXPECT_EQ(std::vector<tk_int>({results, properties, locations}), std::vector<tk_int>({2, 2, 3}));
+  EXPECT_EQ(small.table, (std::vector<double>{384.3, 386.1}));
+  EXPECT_EQ(small.location_names, Padded("INLET", 8) + Padded("OUTLET", 8));
+}
+
+TEST_F(ColumnModelRoutines, TKTRRSOfABlockWithoutAThermosyphonIsUnknownWithZeroCounts) {
+  for (auto [name, status] : std::vector<std::pair<std::string, int>>{{"BARE", TK_UNKNOWN_ITEM},
+                                                                       {"HX", TK_UNKNOWN_ITEM},
+                                                                       {"NOSUCH", TK_UNKNOWN_BLOCK}}) {
+    std::string id = Padded(name, 256);
+    ReboilerArrays arrays(1, 1, 1);
+    tk_int results = 1, properties = 1, locations = 1;
+    EXPECT_EQ(arrays.Call(id, results, properties, locations), status) << name;
+    EXPECT_EQ(std::vector<tk_int>({results, properties, locations}), std::vector<tk_int>({0, 0, 0})) << name;
+    EXPECT_EQ(arrays.names, std::string(12, ' ')) << name;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // exchanger.
 #include <vector>
 
+#include "toolkit/entry_records.h"
 #include "toolkit/lookup.h"
 #include "toolkit/records.h"
 #include "toolkit/session.h"
@@ -31,22 +32,13 @@ void ServeRealList(const char* routine, RealList list, char* block, tk_width blo
                    tk_width names_width, double* values, char* texts, tk_width texts_width, char* units,
                    tk_width units_width, tk_int* status) {
   Guarded(routine, status, [&] {
-    const std::size_t capacity = Capacity(count);
-    const double missing = TheSession().missing;
-    BlankRecords(names, names_width, capacity);
-    BlankRecords(texts, texts_width, capacity);
-    BlankRecords(units, units_width, capacity);
-    for (std::size_t i = 0; i < capacity; ++i) PutAt(values, i, missing);
+    const RealEntryArrays arrays{names, names_width, values, texts, texts_width, units, units_width};
     const Exchanger* found = NamedExchanger(routine, block, block_width, status);
-    if (!found) return Put(count, 0);
-    const std::vector<RealEntry>& entries = found->*list;
-    for (std::size_t i = 0, n = Fitting(count, entries.size()); i < n; ++i) {
-      PutRecord(names, names_width, i, entries[i].name);
-      PutAt(values, i, entries[i].value);
-      PutRecord(texts, texts_width, i, entries[i].quantity);
-      PutRecord(units, units_width, i, entries[i].units);
+    if (!found) {
+      PutRealEntries(arrays, count, {});
+      return;
     }
-    Put(count, CountOf(entries.size()));
+    PutRealEntries(arrays, count, found->*list);
     SetStatus(status, TK_OK);
   });
 }
@@ -56,29 +48,13 @@ void ServeTypedList(const char* routine, TypedList list, char* block, tk_width b
                     tk_width text_values_width, double* reals, char* texts, tk_width texts_width, char* units,
                     tk_width units_width, tk_int* status) {
   Guarded(routine, status, [&] {
-    const std::size_t capacity = Capacity(count);
-    BlankRecords(names, names_width, capacity);
-    BlankRecords(text_values, text_values_width, capacity);
-    BlankRecords(texts, texts_width, capacity);
-    BlankRecords(units, units_width, capacity);
-    for (std::size_t i = 0; i < capacity; ++i) {
-      PutAt(type_codes, i, 0);
-      PutAt(integers, i, 0);
-      PutAt(reals, i, 0.0);
-    }
+    const TypedEntryArrays arrays{names, names_width, type_codes, integers, text_values, text_values_width,
+                                  reals, texts,       texts_width, units,    units_width};
+    BlankTypedEntries(arrays, Capacity(count));
     const Exchanger* found = NamedExchanger(routine, block, block_width, status);
     if (!found) return Put(count, 0);
     const std::vector<TypedEntry>& entries = found->*list;
-    for (std::size_t i = 0, n = Fitting(count, entries.size()); i < n; ++i) {
-      const TypedEntry& entry = entries[i];
-      PutRecord(names, names_width, i, entry.name);
-      PutAt(type_codes, i, static_cast<tk_int>(entry.type));
-      PutAt(integers, i, entry.integer);
-      PutRecord(text_values, text_values_width, i, entry.text);
-      PutAt(reals, i, entry.real);
-      PutRecord(texts, texts_width, i, entry.quantity);
-      PutRecord(units, units_width, i, entry.units);
-    }
+    for (std::size_t i = 0, n = Fitting(count, entries.size()); i < n; ++i) PutTypedEntry(arrays, i, entries[i]);
     Put(count, CountOf(entries.size()));
     SetStatus(status, TK_OK);
   });

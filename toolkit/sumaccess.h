@@ -454,6 +454,21 @@ TK_API void TKICST(char* block, tk_width block_width, tk_int* stream_count, tk_i
                    double* pressures, double* duties, double* vapor_fractions, double* mole_flows,
                    double* mass_flows, double* volume_flows, tk_int* status);
 
+/* The sizes of a block's thermosyphon reboiler: A results, B properties and C locations; all 0
+ * for a block without one. No status. */
+TK_API void TKTRNR(char* block, tk_width block_width, tk_int* result_count, tk_int* property_count,
+                   tk_int* location_count);
+
+/* The thermosyphon reboiler: its results (name 12, value, the text that comes with it 12, units
+ * 16), its properties (8), its locations (8) and the table of property b at location c at
+ * position (b - 1) x C + c, C being the location count passed in. The three counts in-out. A
+ * block without a thermosyphon reboiler gives TK_UNKNOWN_ITEM and zero counts. */
+TK_API void TKTRRS(char* block, tk_width block_width, tk_int* result_count, tk_int* property_count,
+                   tk_int* location_count, char* names, tk_width names_width, double* values, char* value_texts,
+                   tk_width value_texts_width, char* units, tk_width units_width, char* properties,
+                   tk_width properties_width, char* locations, tk_width locations_width, double* table,
+                   tk_int* status);
+
 /* --- Component properties --------------------------------------------------------------------- */
 
 /* Record widths of the component property routines. */
