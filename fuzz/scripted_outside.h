@@ -322,6 +322,28 @@ struct ScriptedRoutine<void (*)(Args...), Name> {
   static void Call(Args... args) { Interpret(RolesOf(Name), {ArgumentOf(args)...}); }
 };
 
+// TKVLE is given no room by the reader: the toolkit may fill as many positions as the run has
+// components and TK_EQUILIBRIUM_SPARE_POSITIONS more, the run's component count being what TKCOMP
+// answered last.
+inline std::int32_t& LastComponentCount() {
+  static std::int32_t count = 0;
+  return count;
+}
+inline void ScriptedTKCOMP(tk_int* count, tk_int* extra_count) {
+  Interpret(RolesOf("TKCOMP"), {ArgumentOf(count), ArgumentOf(extra_count)});
+  LastComponentCount() = *count;
+}
+inline void ScriptedTKVLE(char* block, tk_width block_width, tk_int* flag, tk_int* count, char* ids, tk_width ids_width,
+                          double* f, double* x, double* y, double* rk, double* x2, double* rk2) {
+  const std::int32_t components = LastComponentCount();
+  *count = components > 0 && components <= INT32_MAX - TK_EQUILIBRIUM_SPARE_POSITIONS
+               ? components + TK_EQUILIBRIUM_SPARE_POSITIONS
+               : 0;  // the room, as the interpreter reads it
+  Interpret("inaAAAAAAA", {ArgumentOf(block), ArgumentOf(block_width), ArgumentOf(flag), ArgumentOf(count),
+                           ArgumentOf(ids), ArgumentOf(ids_width), ArgumentOf(f), ArgumentOf(x), ArgumentOf(y),
+                           ArgumentOf(rk), ArgumentOf(x2), ArgumentOf(rk2)});
+}
+
 // --- The graphics library -----------------------------------------------------------------------
 
 inline float ScriptedSingle() {
@@ -427,6 +449,8 @@ class ScriptedOutside {
   }
     CORVANE_TOOLKIT_ROUTINES(CORVANE_FUZZ_ROUTINE)
 #undef CORVANE_FUZZ_ROUTINE
+    toolkit_.TKCOMP = &ScriptedTKCOMP;
+    toolkit_.TKVLE = &ScriptedTKVLE;
     graphics_.BGRGetData = &GraphicsGetData;
     graphics_.BGRFreeData = &GraphicsFreeData;
     graphics_.BGRGetNumberOfFlowsheets = &GraphicsFlowsheetCount;

@@ -75,7 +75,8 @@ namespace corvane::outside {
   X(TKHXSH, "TKHXSH")               \
   X(TKHXTU, "TKHXTU")               \
   X(TKHXBA, "TKHXBA")               \
-  X(TKHXNO, "TKHXNO")
+  X(TKHXNO, "TKHXNO")               \
+  X(TKVLE, "TKVLE")
 
 // ToolkitTable, ToolkitBinding and Toolkit(), the process's toolkit binding (outside/binding.h).
 CORVANE_ROUTINE_BINDING(ToolkitTable, ToolkitBinding, Toolkit, CORVANE_TOOLKIT_ROUTINES, "sumaccess.so",

@@ -240,6 +240,85 @@ TK_API void TKPRO2(char* block, tk_width block_width, char* property, tk_width p
 TK_API void TKPRFR(char* block, tk_width block_width, char* path, tk_width path_width, tk_int* path_count,
                    char* list, tk_width list_width, tk_int* list_count, tk_int* stage_count, double* values,
                    char* basis, tk_width basis_width, char* units, tk_width units_width, tk_int* status);
+/* --- Column sections ------------------------------------------------------------------------ */
+
+/* Record widths of the section routines. A section is named by its type (12) and its number. */
+#define TK_SECTION_TYPE_WIDTH 12     /* "TRAY-SIZE", "TRAY-RATE", "PACK-SIZE", "PACK-RATE" or another */
+#define TK_SECTION_TEXT_WIDTH 12     /* the text slot of a section's scalar result */
+#define TK_SECTION_VARIABLE_WIDTH 12 /* a section profile's variable */
+#define TK_SECTION_FLAG_WIDTH 1      /* the one-character flag of a section profile's variable */
+
+/* The number of tray and packing sections of column `column` (from 1) of a block. A column the
+ * block does not have gives TK_UNKNOWN_ITEM and a count of 0. */
+TK_API void TKNSEC(char* block, tk_width block_width, tk_int* column, tk_int* section_count, tk_int* status);
+
+/* The sections of a column, in list order: type (12) and number. In-out count; records beyond the
+ * sections are blank with number 0. */
+TK_API void TKLSEC(char* block, tk_width block_width, tk_int* column, tk_int* section_count, char* types,
+                   tk_width types_width, tk_int* numbers, tk_int* status);
+
+/* The sizes of the section named by `type` (12) and `number`: its points (NPTS), profile variables
+ * (NVAR) and scalar results (NRES). A section the column does not have gives TK_UNKNOWN_ITEM and
+ * zero counts. */
+TK_API void TKSSEC(char* block, tk_width block_width, tk_int* column, char* type, tk_width type_width,
+                   tk_int* number, tk_int* point_count, tk_int* variable_count, tk_int* result_count,
+                   tk_int* status);
+
+/* The scalar results of a section: per entry its name (12), type code (1 integer, 2 real, 3 text),
+ * integer, text (12) and real slots, the text that comes with the value (12) and its units (16).
+ * In-out count; rows beyond the results are blank with type code 0. */
+TK_API void TKSCRS(char* block, tk_width block_width, tk_int* column, char* type, tk_width type_width,
+                   tk_int* number, tk_int* result_count, char* names, tk_width names_width, tk_int* type_codes,
+                   tk_int* integers, char* texts, tk_width texts_width, double* reals, char* value_texts,
+                   tk_width value_texts_width, char* units, tk_width units_width, tk_int* status);
+
+/* The profile variables of a section: name (12) and flag (1). In-out count; records beyond them
+ * are blank. */
+TK_API void TKPSEC(char* block, tk_width block_width, tk_int* column, char* type, tk_width type_width,
+                   tk_int* number, tk_int* variable_count, char* names, tk_width names_width, char* flags,
+                   tk_width flags_width, tk_int* status);
+
+/* The profile of the section variable named by `name` (12) and `flag` (1), both rewritten with the
+ * variable's own: the stage of each point, the value at each point, its basis (12) and units (16).
+ * In-out point count. A variable the section does not have gives TK_UNKNOWN_ITEM and writes
+ * nothing else. */
+TK_API void TKSCPR(char* block, tk_width block_width, tk_int* column, char* type, tk_width type_width,
+                   tk_int* number, tk_int* point_count, tk_int* stages, char* name, tk_width name_width, char* flag,
+                   tk_width flag_width, double* values, char* basis, tk_width basis_width, char* units,
+                   tk_width units_width, tk_int* status);
+
+/* --- Internal streams, reboilers and sub-columns ------------------------------------------------ */
+
+/* Record widths of the internal stream, reboiler and sub-column routines. */
+#define TK_REBOILER_TEXT_WIDTH 8 /* a thermosyphon's property or location */
+#define TK_STRIPPER_NAME_WIDTH 8 /* a stripper's name */
+
+/* The number of internal streams of a block (name 256); 0 for a block without any. No status. */
+TK_API void TKNICS(char* block, tk_width block_width, tk_int* stream_count);
+
+/* The internal streams of a block: eleven arrays, per stream its start column, start stage, stop
+ * column and stop stage (integers), then its temperature, pressure, duty, vapour fraction, mole
+ * flow, mass flow and volume flow (reals). In-out count; rows beyond the streams hold zeros. */
+TK_API void TKICST(char* block, tk_width block_width, tk_int* stream_count, tk_int* start_columns,
+                   tk_int* start_stages, tk_int* stop_columns, tk_int* stop_stages, double* temperatures,
+                   double* pressures, double* duties, double* vapor_fractions, double* mole_flows,
+                   double* mass_flows, double* volume_flows, tk_int* status);
+
+/* The sizes of a block's thermosyphon reboiler: A results, B properties and C locations; all 0
+ * for a block without one. No status. */
+TK_API void TKTRNR(char* block, tk_width block_width, tk_int* result_count, tk_int* property_count,
+                   tk_int* location_count);
+
+/* The thermosyphon reboiler: its results (name 12, value, the text that comes with it 12, units
+ * 16), its properties (8), its locations (8) and the table of property b at location c at
+ * position (b - 1) x C + c, C being the location count passed in. The three counts in-out. A
+ * block without a thermosyphon reboiler gives TK_UNKNOWN_ITEM and zero counts. */
+TK_API void TKTRRS(char* block, tk_width block_width, tk_int* result_count, tk_int* property_count,
+                   tk_int* location_count, char* names, tk_width names_width, double* values, char* value_texts,
+                   tk_width value_texts_width, char* units, tk_width units_width, char* properties,
+                   tk_width properties_width, char* locations, tk_width locations_width, double* table,
+                   tk_int* status);
+
 /* --- Heating and cooling curves ----------------------------------------------------------------- */
 
 /* Record widths of the curve routines. A curve is named by its ID (8), its property (16) and its
@@ -390,84 +469,21 @@ TK_API void TKHXNO(char* block, tk_width block_width, tk_int* count, char* names
                    double* values, char* texts, tk_width texts_width, char* units, tk_width units_width,
                    tk_int* status);
 
-/* --- Column sections ------------------------------------------------------------------------ */
+/* --- Phase equilibrium ----------------------------------------------------------------------------- */
 
-/* Record widths of the section routines. A section is named by its type (12) and its number. */
-#define TK_SECTION_TYPE_WIDTH 12     /* "TRAY-SIZE", "TRAY-RATE", "PACK-SIZE", "PACK-RATE" or another */
-#define TK_SECTION_TEXT_WIDTH 12     /* the text slot of a section's scalar result */
-#define TK_SECTION_VARIABLE_WIDTH 12 /* a section profile's variable */
-#define TK_SECTION_FLAG_WIDTH 1      /* the one-character flag of a section profile's variable */
+/* The number of positions past which TKVLE never writes, beyond the run's component count. */
+#define TK_EQUILIBRIUM_SPARE_POSITIONS 5
 
-/* The number of tray and packing sections of column `column` (from 1) of a block. A column the
- * block does not have gives TK_UNKNOWN_ITEM and a count of 0. */
-TK_API void TKNSEC(char* block, tk_width block_width, tk_int* column, tk_int* section_count, tk_int* status);
-
-/* The sections of a column, in list order: type (12) and number. In-out count; records beyond the
- * sections are blank with number 0. */
-TK_API void TKLSEC(char* block, tk_width block_width, tk_int* column, tk_int* section_count, char* types,
-                   tk_width types_width, tk_int* numbers, tk_int* status);
-
-/* The sizes of the section named by `type` (12) and `number`: its points (NPTS), profile variables
- * (NVAR) and scalar results (NRES). A section the column does not have gives TK_UNKNOWN_ITEM and
- * zero counts. */
-TK_API void TKSSEC(char* block, tk_width block_width, tk_int* column, char* type, tk_width type_width,
-                   tk_int* number, tk_int* point_count, tk_int* variable_count, tk_int* result_count,
-                   tk_int* status);
-
-/* The scalar results of a section: per entry its name (12), type code (1 integer, 2 real, 3 text),
- * integer, text (12) and real slots, the text that comes with the value (12) and its units (16).
- * In-out count; rows beyond the results are blank with type code 0. */
-TK_API void TKSCRS(char* block, tk_width block_width, tk_int* column, char* type, tk_width type_width,
-                   tk_int* number, tk_int* result_count, char* names, tk_width names_width, tk_int* type_codes,
-                   tk_int* integers, char* texts, tk_width texts_width, double* reals, char* value_texts,
-                   tk_width value_texts_width, char* units, tk_width units_width, tk_int* status);
-
-/* The profile variables of a section: name (12) and flag (1). In-out count; records beyond them
- * are blank. */
-TK_API void TKPSEC(char* block, tk_width block_width, tk_int* column, char* type, tk_width type_width,
-                   tk_int* number, tk_int* variable_count, char* names, tk_width names_width, char* flags,
-                   tk_width flags_width, tk_int* status);
-
-/* The profile of the section variable named by `name` (12) and `flag` (1), both rewritten with the
- * variable's own: the stage of each point, the value at each point, its basis (12) and units (16).
- * In-out point count. A variable the section does not have gives TK_UNKNOWN_ITEM and writes
- * nothing else. */
-TK_API void TKSCPR(char* block, tk_width block_width, tk_int* column, char* type, tk_width type_width,
-                   tk_int* number, tk_int* point_count, tk_int* stages, char* name, tk_width name_width, char* flag,
-                   tk_width flag_width, double* values, char* basis, tk_width basis_width, char* units,
-                   tk_width units_width, tk_int* status);
-
-/* --- Internal streams, reboilers and sub-columns ------------------------------------------------ */
-
-/* Record widths of the internal stream, reboiler and sub-column routines. */
-#define TK_REBOILER_TEXT_WIDTH 8 /* a thermosyphon's property or location */
-#define TK_STRIPPER_NAME_WIDTH 8 /* a stripper's name */
-
-/* The number of internal streams of a block (name 256); 0 for a block without any. No status. */
-TK_API void TKNICS(char* block, tk_width block_width, tk_int* stream_count);
-
-/* The internal streams of a block: eleven arrays, per stream its start column, start stage, stop
- * column and stop stage (integers), then its temperature, pressure, duty, vapour fraction, mole
- * flow, mass flow and volume flow (reals). In-out count; rows beyond the streams hold zeros. */
-TK_API void TKICST(char* block, tk_width block_width, tk_int* stream_count, tk_int* start_columns,
-                   tk_int* start_stages, tk_int* stop_columns, tk_int* stop_stages, double* temperatures,
-                   double* pressures, double* duties, double* vapor_fractions, double* mole_flows,
-                   double* mass_flows, double* volume_flows, tk_int* status);
-
-/* The sizes of a block's thermosyphon reboiler: A results, B properties and C locations; all 0
- * for a block without one. No status. */
-TK_API void TKTRNR(char* block, tk_width block_width, tk_int* result_count, tk_int* property_count,
-                   tk_int* location_count);
-
-/* The thermosyphon reboiler: its results (name 12, value, the text that comes with it 12, units
- * 16), its properties (8), its locations (8) and the table of property b at location c at
- * position (b - 1) x C + c, C being the location count passed in. The three counts in-out. A
- * block without a thermosyphon reboiler gives TK_UNKNOWN_ITEM and zero counts. */
-TK_API void TKTRRS(char* block, tk_width block_width, tk_int* result_count, tk_int* property_count,
-                   tk_int* location_count, char* names, tk_width names_width, double* values, char* value_texts,
-                   tk_width value_texts_width, char* units, tk_width units_width, char* properties,
-                   tk_width properties_width, char* locations, tk_width locations_width, double* table,
-                   tk_int* status);
+/* The phase equilibrium results of a block: `flag` 1 when the block has them (even none), else 0;
+ * `count` the number of positions filled, each with a component ID (8) and the reals F, X, Y, RK,
+ * X2 and RK2 (feed, liquid and vapour fractions, K-value, second liquid fraction and its K-value).
+ * The count is out only: the caller gives no room, and every array must hold the run's component
+ * count (TKCOMP) + TK_EQUILIBRIUM_SPARE_POSITIONS positions. TKVLE never writes past that many: it
+ * blanks the IDs and sets the reals missing in all of them, then fills one position per entry
+ * (there are at most as many entries as components). Before a run is read it writes nothing but a
+ * zero flag and count. No status. */
+TK_API void TKVLE(char* block, tk_width block_width, tk_int* flag, tk_int* count, char* components,
+                  tk_width components_width, double* f, double* x, double* y, double* rk, double* x2, double* rk2);
 
 /* --- Component properties --------------------------------------------------------------------- */
 
