@@ -302,19 +302,20 @@ const PlantStream kPlantStreams[] = {
     {"FEED", "Main", "", "MIX1"},         {"RECYCLE", "Main", "SPLIT1", "MIX1"}, {"S2", "Main", "MIX1", "COMP1"},
     {"S3", "Main", "COMP1", "HX1"},       {"W1", "Main", "COMP1", ""},           {"CW-IN", "Main", "", "HX1"},
     {"CW-OUT", "Main", "HX1", ""},        {"S4", "Main", "HX1", "CIN", "B1"},    {"S6", "Main", "COUT", "FL1", "B1"},
-    {"S7", "Main", "FL1", "SPLIT1"},      {"CRUDE", "Main", "FL1", "COL1"},      {"PURGE", "Main", "SPLIT1", ""},
-    {"METHANOL", "Main", "COL1", "COL2"}, {"WATER", "Main", "COL1", "U1"},       {"VENT", "Main", "COL2", ""},
+    {"S7", "Main", "FL1", "SPLIT1"},      {"CRUDE", "Main", "FL1", "COL1"},      {"PURGE", "Main", "SPLIT1", "PG1"},
+    {"METHANOL", "Main", "COL1", "COL2"}, {"WATER", "Main", "COL1", "U1"},       {"VENT", "Main", "COL2", "K2"},
     {"MEOH-PROD", "Main", "COL2", "P1"},  {"FUSEL", "Main", "COL2", ""},         {"S9", "Main", "P1", "PL1"},
     {"STORAGE", "Main", "PL1", ""},       {"WW", "Main", "U1", ""},              {"B1.S1", "B1", "", "B1.R1"},
     {"B1.S2", "B1", "B1.R1", "B1.CYC"},   {"B1.S3", "B1", "B1.CYC", "B1.COOL"},  {"B1.FINES", "B1", "B1.CYC", ""},
-    {"B1.S5", "B1", "B1.COOL", ""},       {"B1.Q1", "B1", "B1.COOL", ""},
+    {"B1.S5", "B1", "B1.COOL", ""},       {"B1.Q1", "B1", "B1.COOL", ""},        {"FLARE", "Main", "PG1", ""},
+    {"FUEL-GAS", "Main", "K2", ""},
 };
 
 // Blocks with the distance from their centre within which their streams begin and end.
 const std::map<std::string, float> kPlantBlocks = {
     {"MIX1", 450},  {"COMP1", 450},   {"HX1", 450},  {"B1", 750},     {"CIN", 100},     {"COUT", 100},
     {"FL1", 650},   {"SPLIT1", 300},  {"COL1", 1550}, {"COL2", 1550}, {"P1", 450},      {"PL1", 450},
-    {"U1", 450},    {"B1.R1", 650},   {"B1.CYC", 700}, {"B1.COOL", 400},
+    {"U1", 450},    {"B1.R1", 650},   {"B1.CYC", 700}, {"B1.COOL", 400}, {"PG1", 450},      {"K2", 450},
 };
 
 TEST_F(DrawingTest, SampleDrawingIsThePlant) {

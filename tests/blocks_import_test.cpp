@@ -98,5 +98,18 @@ TEST_F(BlockImportTest, ColumnProfilesSuctionHeadsAndUserVariablesReachTheOutput
   EXPECT_EQ(Named("U1", "VAR_VAL(3)"), (std::vector<Entry>{{"VAR_VAL(3)", "2.5", "", ""}}));
 }
 
+TEST_F(BlockImportTest, EveryModelsResultsAreThere) {
+  EXPECT_EQ(Named("HX1", "VELOCITY_TUBE"), (std::vector<Entry>{{"VELOCITY_TUBE", "1.46", "m/sec", ""}}));
+  EXPECT_EQ(Named("HX1", "ColdSideCurves(1).TEMP(6)"), (std::vector<Entry>{{"ColdSideCurves(1).TEMP(6)", "308.15", "", ""}}));
+  EXPECT_EQ(Named("B1.COOL", "HotSideCurves(1).CURVETYPE"),
+            (std::vector<Entry>{{"HotSideCurves(1).CURVETYPE", "COOLING", "", ""}}));
+  EXPECT_EQ(Named("COMP1", "STAGE(1).STAGE_NO"), (std::vector<Entry>{{"STAGE(1).STAGE_NO", "1", "", ""}}));
+  EXPECT_EQ(Named("PG1", "H2_PIPEOUT"), (std::vector<Entry>{{"H2_PIPEOUT", "0.02783914", "kmol/sec", ""}}));
+  EXPECT_EQ(Named("PL1", "PRES_PIPEIN"), (std::vector<Entry>{{"PRES_PIPEIN", "550000", "N/sqm", ""}}));
+  EXPECT_EQ(Named("FL1", "X").size(), 7u) << "one liquid fraction per component";
+  EXPECT_EQ(Named("B1.R1", "CompRefName").size(), 7u);
+  for (const Entry& entry : results["K2"]) EXPECT_NE(entry[0].rfind("STAGE(", 0), 0u) << "a COMPR block";
+}
+
 }  // namespace
 }  // namespace corvane::testing

@@ -1,7 +1,7 @@
 // The block results of the bundled sample plant read the way a host reads them, through the
 // registered reader and the built toolkit: every listed block, the generic list's skips, suction
-// heads and user-model numbering, and the column profiles of the refining column and its fusel
-// stripper.
+// heads and user-model numbering, the column profiles of the refining column and its fusel
+// stripper, and the results of the exchanger, curve, compressor, pipe and equilibrium models.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,9 +124,67 @@ TEST_F(BlockSampleTest, TheRefiningColumnHasTheProfilesOfItsMainColumnAndItsStri
 TEST_F(BlockSampleTest, BlocksOfEveryModelAnswer) {
   std::map<std::string, std::string> types;
   for (const BlockEntry& block : SampleBlocks()) types[block.type] = block.id;
-  for (const char* type : {"RADFRAC", "MULTIFRAC", "HEATX", "HEATER", "PIPELINE", "MCOMPR", "USER2", "FLASH2",
-                           "RSTOIC", "MIXER", "HIERARCHY"})
+  for (const char* type : {"RADFRAC", "MULTIFRAC", "HEATX", "HEATER", "PIPELINE", "PIPE", "MCOMPR", "COMPR", "USER2",
+                           "FLASH2", "RSTOIC", "MIXER", "HIERARCHY"})
     EXPECT_TRUE(types.count(type)) << "the sample has a " << type << " block";
+}
+
+TEST_F(BlockSampleTest, TheFeedCoolerHasItsSixListsAndAHotAndAColdCurve) {
+  EXPECT_EQ(Starting("HX1", "VELOCITY"), (std::vector<ResultRow>{{"VELOCITY_SHELL", "6.82", "m/sec", ""},
+                                                                 {"VELOCITY_TUBE", "1.46", "m/sec", ""}}));
+  EXPECT_EQ(Starting("HX1", "NBAFFLE"), (std::vector<ResultRow>{{"NBAFFLE", "14", "", ""}}));
+  EXPECT_EQ(Starting("HX1", "TEMA-TYPE"), (std::vector<ResultRow>{{"TEMA-TYPE_SHELL", "AES", "", ""}}));
+  EXPECT_EQ(Starting("HX1", "SHELL-IN-D"), (std::vector<ResultRow>{{"SHELL-IN-D", "0.3048", "meter", ""}}));
+  EXPECT_TRUE(Starting("HX1", "LMTD-CORR").empty()) << "a missing general value";
+  EXPECT_EQ(Starting("HX1", "HotSideCurves(1).CURVETYPE"),
+            (std::vector<ResultRow>{{"HotSideCurves(1).CURVETYPE", "HOT-SIDE", "", ""}}));
+  EXPECT_EQ(Starting("HX1", "ColdSideCurves(1).CURVETYPE"),
+            (std::vector<ResultRow>{{"ColdSideCurves(1).CURVETYPE", "COLD-SIDE", "", ""}}));
+  EXPECT_EQ(Starting("HX1", "HotSideCurves(1).DUTY(6)"),
+            (std::vector<ResultRow>{{"HotSideCurves(1).DUTY(6)", "-281769.1", "", ""}}));
+  EXPECT_EQ(Starting("HX1", "HotSideCurves(1).KMX_VAPOR").size(), 5u) << "its sixth value is missing";
+}
+
+TEST_F(BlockSampleTest, TheTrimCoolerHasItsCurveWithoutTheFlaggedPointAndItsEquilibrium) {
+  EXPECT_TRUE(Starting("B1.COOL", "HotSideCurves(1).TEMP(4)").empty()) << "point 4 is flagged";
+  EXPECT_EQ(Starting("B1.COOL", "HotSideCurves(1).MOLEFRAC_LIQUID"),
+            (std::vector<ResultRow>{{"HotSideCurves(1).MOLEFRAC_LIQUID.CompRefName", "MEOH", "!RefName", "MEOH"},
+                                    {"HotSideCurves(1).MOLEFRAC_LIQUID.CompDbName", "", "!DbName", "MEOH"},
+                                    {"HotSideCurves(1).MOLEFRAC_LIQUID(5)", "0.7412", "", "MEOH"},
+                                    {"HotSideCurves(1).MOLEFRAC_LIQUID(6)", "0.8332134", "", "MEOH"}}));
+  const std::vector<ResultRow> f = Starting("B1.COOL", "F");
+  ASSERT_EQ(f.size(), 7u) << "one feed fraction per component";
+  EXPECT_EQ(f.front(), (ResultRow{"F", "0.6437809", "", "H2"}));
+  EXPECT_EQ(rows["B1.COOL"].back(), (ResultRow{"CompDbName", "", "!DbName", "MEOH"})) << "the equilibrium comes last";
+}
+
+TEST_F(BlockSampleTest, TheFlashAndTheReactorHaveTheirEquilibrium) {
+  EXPECT_EQ(Starting("FL1", "RK").size(), 7u);
+  EXPECT_EQ(Starting("FL1", "CompRefName").size(), 7u);
+  EXPECT_TRUE(Starting("B1.R1", "X").empty()) << "the reactor's outlet has no liquid";
+  EXPECT_EQ(Starting("B1.R1", "Y").front(), (ResultRow{"Y", "0.6437809", "", "H2"}));
+}
+
+TEST_F(BlockSampleTest, TheCompressorsStagesCoolersAndPerformanceSetsAndNothingForASingleStage) {
+  EXPECT_EQ(Starting("COMP1", "STAGE(2).STAGE_NO"), (std::vector<ResultRow>{{"STAGE(2).STAGE_NO", "2", "", ""}}));
+  EXPECT_EQ(Starting("COMP1", "STAGE(1).TOTALWORK"),
+            (std::vector<ResultRow>{{"STAGE(1).TOTALWORK", "197602.5", "Watt", ""}}));
+  EXPECT_EQ(Starting("COMP1", "STAGE(1).DUTY"), (std::vector<ResultRow>{{"STAGE(1).DUTY", "-40832.56", "Watt", ""}}))
+      << "the intercooler's";
+  EXPECT_EQ(Starting("COMP1", "STAGE(2).SPEED"), (std::vector<ResultRow>{{"STAGE(2).SPEED", "11250", "rpm", ""}}))
+      << "the second performance set's";
+  EXPECT_TRUE(Starting("K2", "STAGE(").empty()) << "a COMPR block has its generic results only";
+  EXPECT_EQ(rows["K2"].size(), 6u);
+}
+
+TEST_F(BlockSampleTest, ThePipesHaveInletAndOutletValuesOfQuantitiesAndComponents) {
+  EXPECT_EQ(Starting("PL1", "REYNOLDS"), (std::vector<ResultRow>{{"REYNOLDS_PIPEIN", "214300", "", ""}}));
+  EXPECT_EQ(Starting("PL1", "FLOW-REGIME_"), (std::vector<ResultRow>{{"FLOW-REGIME_PIPEIN", "LIQUID", "", ""},
+                                                                     {"FLOW-REGIME_PIPEOUT", "LIQUID", "", ""}}));
+  EXPECT_EQ(Starting("PL1", "MEOH_"), (std::vector<ResultRow>{{"MEOH_PIPEIN", "0.07433999", "kmol/sec", ""},
+                                                              {"MEOH_PIPEOUT", "0.07433999", "kmol/sec", ""}}));
+  EXPECT_EQ(Starting("PG1", "LIQ-HOLDUP"), (std::vector<ResultRow>{{"LIQ-HOLDUP_PIPEOUT", "0", "", ""}}));
+  EXPECT_EQ(rows["PG1"].back(), (ResultRow{"MEOH_PIPEOUT", "0.0001015627", "kmol/sec", ""}));
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(SampleTest, EveryBlockIsConnectedInItsOwnFlowsheet) {
   }
   for (const std::string& stream : Ask(&IVQMapperReader::StreamIDs)) {
     const bool feed = stream == "FEED" || stream == "CW-IN";
-    const bool product = stream == "CW-OUT" || stream == "PURGE" || stream == "B1.FINES" || stream == "VENT" ||
+    const bool product = stream == "CW-OUT" || stream == "FLARE" || stream == "B1.FINES" || stream == "FUEL-GAS" ||
                          stream == "FUSEL" || stream == "STORAGE" || stream == "WW";
     EXPECT_EQ(leaving[stream], feed ? 0 : 1) << stream;
     EXPECT_EQ(entering[stream], product ? 0 : 1) << stream;

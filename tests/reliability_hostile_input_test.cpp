@@ -20,6 +20,7 @@
 #include "tests/support/bkpread_library.h"
 #include "tests/support/host_env.h"
 #include "tests/support/program.h"
+#include "tests/support/sample_plant.h"
 
 namespace corvane::testing {
 namespace {
@@ -306,7 +307,7 @@ TEST_F(HostileInputTest, BadDrawingsAreReportedAndTheRunIsStillImported) {
     EXPECT_EQ(description, "the drawing could not be loaded: status " + std::to_string(c.status) + ": " +
                                BkpreadLibrary().StatusMessage(static_cast<bgr_short>(c.status)));
     ASSERT_EQ(document["streams"].get(streams), simdjson::SUCCESS);
-    EXPECT_EQ(streams.size(), 24u) << "the run's results are all there";
+    EXPECT_EQ(streams.size(), SampleMaterialStreams().size()) << "the run's results are all there";
     fs::remove(out);
   }
 }

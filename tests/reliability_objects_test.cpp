@@ -10,6 +10,7 @@
 #include "com/factory.h"
 #include "tests/support/host_env.h"
 #include "tests/support/reliability_checks.h"
+#include "tests/support/sample_plant.h"
 
 namespace corvane::testing {
 namespace {
@@ -187,7 +188,7 @@ TEST_F(ReaderObjectsTest, AnAnswerLivesUntilItsLastReleaseWhateverTheReaderDoes)
   EXPECT_EQ(CanUnloadNow("VQCvnRead.so"), S_OK);
   LONG count = 0;
   ASSERT_EQ(list->get_Count(&count), S_OK);
-  EXPECT_EQ(count, 24) << "the material streams of the sample";
+  EXPECT_EQ(count, static_cast<LONG>(SampleMaterialStreams().size())) << "the material streams of the sample";
   list->AddRef();
   EXPECT_EQ(list->Release(), 1u);
   EXPECT_EQ(CanUnloadNow("VQMapperUtils.so"), S_FALSE) << "the list is still held";

@@ -148,11 +148,11 @@ TEST_F(SamplePlant, IsTheMethanolLoopOfRunMEOH1) {
   EXPECT_EQ(name, "MEOH1   ");
   EXPECT_FALSE(Trimmed(date).empty());
   EXPECT_FALSE(Trimmed(title).empty());
-  EXPECT_EQ(blocks, 16);
-  EXPECT_EQ(streams, 26);
+  EXPECT_EQ(blocks, 18);
+  EXPECT_EQ(streams, 28);
   EXPECT_EQ(flowsheets, 2);
   EXPECT_EQ(components, 9);
-  EXPECT_EQ(session_.LogLines().back(), "TKINI2: run MEOH1: 26 streams, 16 blocks, 8 components, 1 extra component");
+  EXPECT_EQ(session_.LogLines().back(), "TKINI2: run MEOH1: 28 streams, 18 blocks, 8 components, 1 extra component");
 }
 
 TEST_F(SamplePlant, ListsItsStreamsBlocksAndComponents) {
@@ -164,13 +164,14 @@ TEST_F(SamplePlant, ListsItsStreamsBlocksAndComponents) {
                 {"S6", "MATERIAL"}, {"S7", "MATERIAL"}, {"CRUDE", "MATERIAL"}, {"PURGE", "MATERIAL"},
                 {"METHANOL", "MATERIAL"}, {"WATER", "MATERIAL"}, {"VENT", "MATERIAL"}, {"MEOH-PROD", "MATERIAL"},
                 {"FUSEL", "MATERIAL"}, {"S9", "MATERIAL"}, {"STORAGE", "MATERIAL"}, {"WW", "MATERIAL"},
+                {"FLARE", "MATERIAL"}, {"FUEL-GAS", "MATERIAL"},
                 {"B1.Q1", "HEAT"}, {"W1", "WORK"}}));
   EXPECT_EQ(Listed(&TKBIDS), (std::vector<std::pair<std::string, std::string>>{
                                  {"MIX1", "MIXER"}, {"COMP1", "MCOMPR"}, {"HX1", "HEATX"}, {"B1", "HIERARCHY"},
                                  {"B1.R1", "RSTOIC"}, {"B1.CYC", "CYCLONE"}, {"B1.COOL", "HEATER"},
                                  {"CIN", "CONNECT"}, {"COUT", "CONNECT"}, {"FL1", "FLASH2"}, {"SPLIT1", "FSPLIT"},
                                  {"COL1", "RADFRAC"}, {"COL2", "MULTIFRAC"}, {"P1", "PUMP"}, {"PL1", "PIPELINE"},
-                                 {"U1", "USER2"}}));
+                                 {"U1", "USER2"}, {"PG1", "PIPE"}, {"K2", "COMPR"}}));
   tk_int count = 8, extra = 1;
   std::string ids(64, ' '), extra_ids(8, ' ');
   TKCIDS(&count, &extra, ids.data(), 8, extra_ids.data(), 8);

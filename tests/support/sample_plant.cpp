@@ -10,7 +10,7 @@ const std::vector<std::string>& SampleMaterialStreams() {
   static const std::vector<std::string> streams = {
       "FEED",     "RECYCLE", "S2",       "S3",    "S4", "CW-IN",   "CW-OUT", "B1.S1", "B1.S2",
       "B1.S3",    "B1.FINES", "B1.S5",   "S6",    "S7", "CRUDE",   "PURGE",  "METHANOL", "WATER",
-      "VENT",     "MEOH-PROD", "FUSEL",  "S9",    "STORAGE", "WW"};
+      "VENT",     "MEOH-PROD", "FUSEL",  "S9",    "STORAGE", "WW",      "FLARE",  "FUEL-GAS"};
   return streams;
 }
 
@@ -20,7 +20,8 @@ const std::vector<BlockEntry>& SampleBlocks() {
       {"B1", "1", "HIERARCHY", "B1"},       {"B1.R1", "1", "RSTOIC", "B1.R1"},       {"B1.CYC", "1", "CYCLONE", "B1.CYC"},
       {"B1.COOL", "1", "HEATER", "B1.COOL"}, {"FL1", "1", "FLASH2", "FL1"},          {"SPLIT1", "1", "FSPLIT", "SPLIT1"},
       {"COL1", "1", "RADFRAC", "COL1"},     {"COL2", "1", "MULTIFRAC", "COL2"},      {"P1", "1", "PUMP", "P1"},
-      {"PL1", "1", "PIPELINE", "PL1"},      {"U1", "1", "USER2", "U1"}};
+      {"PL1", "1", "PIPELINE", "PL1"},      {"U1", "1", "USER2", "U1"},              {"PG1", "1", "PIPE", "PG1"},
+      {"K2", "1", "COMPR", "K2"}};
   return blocks;
 }
 
@@ -63,6 +64,8 @@ const std::map<std::string, std::vector<ConnectionEntry>>& SampleConnectivity() 
       {"P1", {{"MEOH-PROD", "MATERIAL", true, "F"}, {"S9", "MATERIAL", false, "P"}}},
       {"PL1", {{"S9", "MATERIAL", true, "F"}, {"STORAGE", "MATERIAL", false, "P"}}},
       {"U1", {{"WATER", "MATERIAL", true, "F"}, {"WW", "MATERIAL", false, "P"}}},
+      {"PG1", {{"PURGE", "MATERIAL", true, "F"}, {"FLARE", "MATERIAL", false, "P"}}},
+      {"K2", {{"VENT", "MATERIAL", true, "F"}, {"FUEL-GAS", "MATERIAL", false, "P"}}},
   };
   return connectivity;
 }
