@@ -2,7 +2,8 @@
 // opens a run, then every routine of the toolkit asked of what it read: the run information, every
 // list, and every stream's and block's routines, each with the true counts, counts too small, zero,
 // negative and larger than needed, and with IDs the run does not have; for blocks also their generic
-// results, columns, stage profiles and the conversion of each scalar profile.
+// results, columns, stage profiles and the conversion of each scalar profile, curves, compressor
+// tables, pipe results, exchanger lists and equilibrium results.
 //
 // Promises checked (toolkit/sumaccess.h, docs/summary-format.md): a status from the documented set,
 // with its reason logged for a refused file; a refused or closed run answers zero counts and
@@ -349,6 +350,247 @@ void CheckColumns(const std::string& name, const std::string& id, const std::str
   }
 }
 
+// --- The block models besides columns ------------------------------------------------------------
+
+constexpr std::size_t kMaxModelItems = 4;  // curves, properties and components asked for, per block
+
+// The status a block's model routine answers: its data, none of that model, or no such block.
+bool ModelStatus(tk_int status, bool known) {
+  return known ? status == TK_OK || status == TK_UNKNOWN_ITEM : status == TK_UNKNOWN_BLOCK;
+}
+
+// The typed entries of a list: type codes 1 to 3, names not blank.
+void CheckTypedList(const Served& served, std::size_t names, std::size_t type_codes) {
+  for (const std::string& entry_name : RecordsOf(served.arrays[names], 12)) FUZZ_CHECK(!entry_name.empty());
+  for (std::size_t i = 0; i < static_cast<std::size_t>(served.counts[0]); ++i) {
+    tk_int type = 0;
+    std::memcpy(&type, served.arrays[type_codes].data() + i * sizeof(tk_int), sizeof type);
+    FUZZ_CHECK(type >= 1 && type <= 3);
+  }
+}
+
+// TKNHCR, TKLHCR, TKSHCR, TKHCUR and TKNHCP for the first curves and properties of a block.
+void CheckCurves(const std::string& name, bool known) {
+  tk_int curves = -1;
+  std::string field = name;
+  TKNHCR(field.data(), 256, &curves);
+  FUZZ_CHECK(curves >= 0 && (known || curves == 0));
+  const Served list = CheckRooms({{0, 1, 8, true}, {0, 1, 16, true}, {0, 1, sizeof(tk_int), false}},
+                                 [&name](tk_int* counts, char** arrays, tk_int* status) {
+                                   std::string block = name;
+                                   TKLHCR(block.data(), 256, &counts[0], arrays[0], 8, arrays[1], 16,
+                                          reinterpret_cast<tk_int*>(arrays[2]), status);
+                                 },
+                                 1);
+  FUZZ_CHECK(list.counts[0] == curves);
+  FUZZ_CHECK(list.status == (known ? TK_OK : TK_UNKNOWN_BLOCK));
+  const std::vector<std::string> ids = RecordsOf(list.arrays[0], 8), properties = RecordsOf(list.arrays[1], 16);
+  for (std::size_t c = 0; c < ids.size() && c < kMaxModelItems; ++c) {
+    FUZZ_CHECK(!ids[c].empty() && !properties[c].empty());
+    tk_int tag = 0;
+    std::memcpy(&tag, list.arrays[2].data() + c * sizeof(tk_int), sizeof tag);
+    tk_int points = -1, property_count = -1, asked_tag = tag;
+    std::string block = name, id = Field(ids[c], 8), property = Field(properties[c], 16);
+    TKSHCR(block.data(), 256, id.data(), 8, property.data(), 16, &asked_tag, &points, &property_count);
+    FUZZ_CHECK(points >= 0 && property_count >= 0);
+    const Served table = CheckRooms(
+        {{0, 1, sizeof(tk_int), false}, {0, 1, sizeof(double), false}, {0, 1, sizeof(double), false},
+         {0, 1, sizeof(double), false}, {0, 1, sizeof(double), false}},
+        [&](tk_int* counts, char** arrays, tk_int* status) {
+          std::string b = name, i = Field(ids[c], 8), p = Field(properties[c], 16);
+          tk_int t = tag;
+          TKHCUR(b.data(), 256, i.data(), 8, p.data(), 16, &t, &counts[0], reinterpret_cast<tk_int*>(arrays[0]),
+                 reinterpret_cast<double*>(arrays[1]), reinterpret_cast<double*>(arrays[2]),
+                 reinterpret_cast<double*>(arrays[3]), reinterpret_cast<double*>(arrays[4]), status);
+        },
+        1);
+    FUZZ_CHECK(table.status == TK_OK && table.counts[0] == points);
+    for (tk_int d = 0; d <= std::min<tk_int>(property_count, kMaxModelItems) + 1; ++d) {
+      std::string texts[8];
+      const Served values = CheckRooms(
+          {{0, 1, sizeof(double), false}},
+          [&](tk_int* counts, char** arrays, tk_int* status) {
+            std::string b = name, i = Field(ids[c], 8), p = Field(properties[c], 16);
+            const std::size_t widths[8] = {12, 8, 8, 8, 4, 4, 12, 16};
+            for (std::size_t k = 0; k < 8; ++k) texts[k].assign(widths[k], static_cast<char>(kUnwritten));
+            tk_int t = tag, index = d;
+            TKNHCP(b.data(), 256, i.data(), 8, p.data(), 16, &t, &counts[0], &index, texts[0].data(), 12,
+                   texts[1].data(), 8, texts[2].data(), 8, texts[3].data(), 8, texts[4].data(), 4, texts[5].data(), 4,
+                   reinterpret_cast<double*>(arrays[0]), texts[6].data(), 12, texts[7].data(), 16, status);
+            for (const std::string& text : texts) {
+              CheckTextRecords(text);
+              FUZZ_CHECK(text.find(static_cast<char>(kUnwritten)) == std::string::npos);
+            }
+          },
+          1);
+      const bool exists = d >= 1 && d <= property_count;
+      FUZZ_CHECK(values.status == (exists ? TK_OK : TK_UNKNOWN_ITEM));
+      FUZZ_CHECK(values.counts[0] == (exists ? points : 0));
+    }
+  }
+}
+
+// TKNMCP, TKNPER and the three compressor tables, laid out by both of their counts.
+void CheckCompressor(const std::string& name, bool known) {
+  tk_int sizes[6] = {-1, -1, -1, -1, -1, -1};  // stages, per stage, coolers, per cooler, per set, sets
+  std::string field = name;
+  TKNMCP(field.data(), 256, &sizes[0], &sizes[1], &sizes[2], &sizes[3]);
+  TKNPER(field.data(), 256, &sizes[4], &sizes[5]);
+  for (tk_int size : sizes) FUZZ_CHECK(size >= 0 && (known || size == 0));
+  using TableRoutine = decltype(&::TKMCPR);
+  const struct {
+    TableRoutine routine;
+    tk_int per_row, rows;
+  } tables[] = {{&::TKMCPR, sizes[1], sizes[0]}, {&::TKMCCP, sizes[3], sizes[2]}, {&::TKPERF, sizes[4], sizes[5]}};
+  tk_int first_status = -2;
+  for (const auto& table : tables) {
+    const Served served = CheckRooms(
+        {{0, 1, 12, true}, {0, 1, sizeof(double), false, 1}, {0, 1, 12, true}, {0, 1, 16, true}},
+        [&](tk_int* counts, char** arrays, tk_int* status) {
+          std::string block = name;
+          table.routine(block.data(), 256, &counts[0], &counts[1], arrays[0], 12, reinterpret_cast<double*>(arrays[1]),
+                        arrays[2], 12, arrays[3], 16, status);
+        },
+        2);
+    FUZZ_CHECK(served.counts == (std::vector<tk_int>{table.per_row, table.rows}));
+    FUZZ_CHECK(ModelStatus(served.status, known));
+    if (first_status == -2) first_status = served.status;
+    FUZZ_CHECK(served.status == first_status);
+    for (const std::string& value_name : RecordsOf(served.arrays[0], 12)) FUZZ_CHECK(!value_name.empty());
+  }
+}
+
+// TKPLSZ, TKPLIO, TKPLCP and TKPLCO for the first components of a pipe, and one it does not list.
+void CheckPipe(const std::string& name, bool known) {
+  tk_int sizes[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1}, status = -1;
+  std::string field = name;
+  TKPLSZ(field.data(), 256, &sizes[0], &sizes[1], &sizes[2], &sizes[3], &sizes[4], &sizes[5], &sizes[6], &sizes[7],
+         &sizes[8], &status);
+  FUZZ_CHECK(ModelStatus(status, known));
+  FUZZ_CHECK(sizes[0] >= 0 && sizes[1] == sizes[2] && sizes[2] >= 0);
+  for (int k = 3; k < 9; ++k) FUZZ_CHECK(sizes[k] == 0);
+  if (status != TK_OK) FUZZ_CHECK(sizes[0] == 0 && sizes[1] == 0);
+  const Served entries = CheckRooms(
+      {{0, 1, 12, true}, {0, 1, sizeof(tk_int), false}, {0, 1, 12, true}, {0, 1, 12, true},
+       {0, 1, sizeof(double), false}, {0, 1, sizeof(double), false}, {0, 1, 12, true}, {0, 1, 16, true}},
+      [&name](tk_int* counts, char** arrays, tk_int* call_status) {
+        std::string block = name;
+        TKPLIO(block.data(), 256, &counts[0], arrays[0], 12, reinterpret_cast<tk_int*>(arrays[1]), arrays[2], 12,
+               arrays[3], 12, reinterpret_cast<double*>(arrays[4]), reinterpret_cast<double*>(arrays[5]), arrays[6],
+               12, arrays[7], 16, call_status);
+      },
+      1);
+  FUZZ_CHECK(entries.counts[0] == sizes[0] && entries.status == status);
+  CheckTypedList(entries, 0, 1);
+  const Served components = CheckRooms({{0, 1, 12, true}},
+                                       [&name](tk_int* counts, char** arrays, tk_int* call_status) {
+                                         std::string block = name;
+                                         TKPLCP(block.data(), 256, &counts[0], arrays[0], 12, call_status);
+                                       },
+                                       1);
+  FUZZ_CHECK(components.counts[0] == sizes[2] && components.status == status);
+  std::vector<std::string> ids = RecordsOf(components.arrays[0], 12);
+  if (ids.size() > kMaxModelItems) ids.resize(kMaxModelItems);
+  if (status == TK_OK) ids.push_back("NO-SUCH");
+  for (const std::string& id : ids) {
+    const Served values = CheckRooms({{0, 1, sizeof(double), false}, {0, 1, sizeof(double), false}},
+                                     [&](tk_int* counts, char** arrays, tk_int* call_status) {
+                                       std::string block = name, component = Field(id, 12), text(12, ' '),
+                                                   units(16, ' ');
+                                       TKPLCO(block.data(), 256, &counts[0], component.data(), 12,
+                                              reinterpret_cast<double*>(arrays[0]),
+                                              reinterpret_cast<double*>(arrays[1]), text.data(), 12, units.data(), 16,
+                                              call_status);
+                                       CheckTextRecords(text);
+                                       CheckTextRecords(units);
+                                     },
+                                     1);
+    const bool listed = id != "NO-SUCH";
+    FUZZ_CHECK(values.status == (listed ? TK_OK : TK_UNKNOWN_COMPONENT));
+    FUZZ_CHECK(values.counts[0] == (listed ? sizes[1] : 0));
+  }
+}
+
+// TKNHXD, TKNHXT and the six exchanger lists.
+void CheckExchanger(const std::string& name, bool known) {
+  tk_int counts[8] = {-1, -1, -1, -1, -1, -1, -1, -1};  // TKNHXD's two, then TKNHXT's six
+  std::string field = name;
+  TKNHXD(field.data(), 256, &counts[0], &counts[1]);
+  TKNHXT(field.data(), 256, &counts[2], &counts[3], &counts[4], &counts[5], &counts[6], &counts[7]);
+  for (tk_int count : counts) FUZZ_CHECK(count >= 0 && (known || count == 0));
+  FUZZ_CHECK(counts[0] == counts[2] && counts[1] == counts[3]);
+  tk_int first_status = -2;
+  const auto same_status = [&](tk_int status) {
+    FUZZ_CHECK(ModelStatus(status, known));
+    if (first_status == -2) first_status = status;
+    FUZZ_CHECK(status == first_status);
+  };
+  using RealRoutine = decltype(&::TKHXD1);
+  const std::pair<RealRoutine, tk_int> real_lists[] = {{&::TKHXD1, counts[0]}, {&::TKHXD2, counts[1]},
+                                                       {&::TKHXNO, counts[7]}};
+  for (const auto& [list_routine, count] : real_lists) {
+    const auto routine = list_routine;  // a structured binding cannot be captured
+    const Served served = CheckRooms(
+        {{0, 1, 12, true}, {0, 1, sizeof(double), false}, {0, 1, 12, true}, {0, 1, 16, true}},
+        [&name, routine](tk_int* list_counts, char** arrays, tk_int* status) {
+          std::string block = name;
+          routine(block.data(), 256, &list_counts[0], arrays[0], 12, reinterpret_cast<double*>(arrays[1]), arrays[2],
+                  12, arrays[3], 16, status);
+        },
+        1);
+    FUZZ_CHECK(served.counts[0] == count);
+    same_status(served.status);
+  }
+  using TypedRoutine = decltype(&::TKHXSH);
+  const std::pair<TypedRoutine, tk_int> typed_lists[] = {{&::TKHXSH, counts[4]}, {&::TKHXTU, counts[5]},
+                                                         {&::TKHXBA, counts[6]}};
+  for (const auto& [list_routine, count] : typed_lists) {
+    const auto routine = list_routine;  // a structured binding cannot be captured
+    const Served served = CheckRooms(
+        {{0, 1, 12, true}, {0, 1, sizeof(tk_int), false}, {0, 1, sizeof(tk_int), false}, {0, 1, 12, true},
+         {0, 1, sizeof(double), false}, {0, 1, 12, true}, {0, 1, 16, true}},
+        [&name, routine](tk_int* list_counts, char** arrays, tk_int* status) {
+          std::string block = name;
+          routine(block.data(), 256, &list_counts[0], arrays[0], 12, reinterpret_cast<tk_int*>(arrays[1]),
+                  reinterpret_cast<tk_int*>(arrays[2]), arrays[3], 12, reinterpret_cast<double*>(arrays[4]), arrays[5],
+                  12, arrays[6], 16, status);
+        },
+        1);
+    FUZZ_CHECK(served.counts[0] == count);
+    same_status(served.status);
+    CheckTypedList(served, 0, 1);
+  }
+}
+
+// TKVLE: given no room, it fills the run's components and five positions more, never past them.
+void CheckEquilibrium(const std::string& name, bool known) {
+  tk_int components = 0, extra = 0;
+  TKCOMP(&components, &extra);
+  const std::size_t positions = static_cast<std::size_t>(components) + TK_EQUILIBRIUM_SPARE_POSITIONS;
+  std::string ids((positions + 1) * 8, static_cast<char>(kUnwritten));
+  std::vector<std::vector<double>> reals(6, std::vector<double>(positions + 1, -7.0));
+  std::string block = name;
+  tk_int flag = -1, count = -1;
+  TKVLE(block.data(), 256, &flag, &count, ids.data(), 8, reals[0].data(), reals[1].data(), reals[2].data(),
+        reals[3].data(), reals[4].data(), reals[5].data());
+  FUZZ_CHECK(flag == 0 || flag == 1);
+  FUZZ_CHECK(count >= 0 && count <= components && (flag == 1 || count == 0));
+  if (!known) FUZZ_CHECK(flag == 0);
+  FUZZ_CHECK(ids.substr(positions * 8) == std::string(8, static_cast<char>(kUnwritten)));
+  for (const std::vector<double>& values : reals) FUZZ_CHECK(values[positions] == -7.0);
+  const std::vector<std::string> filled = RecordsOf(ids.substr(0, positions * 8), 8);
+  for (std::size_t i = 0; i < filled.size(); ++i) FUZZ_CHECK(filled[i].empty() == (i >= static_cast<std::size_t>(count)));
+  CheckTextRecords(std::string_view(ids).substr(0, positions * 8));
+}
+
+void CheckBlockModels(const std::string& name, bool known) {
+  CheckCurves(name, known);
+  CheckCompressor(name, known);
+  CheckPipe(name, known);
+  CheckExchanger(name, known);
+  CheckEquilibrium(name, known);
+}
+
 void CheckBlock(const std::string& id, const std::string& type, bool known, const std::set<std::string>& streams) {
   const std::string name = Field(id, 256);
   tk_int inlets = -1, outlets = -1, status = -1;
@@ -385,6 +627,7 @@ void CheckBlock(const std::string& id, const std::string& type, bool known, cons
 
   CheckBlockResults(name, known);
   CheckColumns(name, id, type, known);
+  CheckBlockModels(name, known);
 }
 
 // --- The run ----------------------------------------------------------------------------------
@@ -425,6 +668,12 @@ void CheckNoResults() {
   tk_int inlets = -1, outlets = -1;
   TKCNTN(name, 256, &inlets, &outlets, &status);
   FUZZ_CHECK(inlets == 0 && outlets == 0 && status == TK_NO_RESULTS);
+  char ids[8];
+  double reals[6];
+  std::memset(ids, kUnwritten, sizeof ids);
+  tk_int flag = -1;
+  TKVLE(name, 256, &flag, &count, ids, 8, &reals[0], &reals[1], &reals[2], &reals[3], &reals[4], &reals[5]);
+  FUZZ_CHECK(flag == 0 && count == 0 && ids[0] == static_cast<char>(kUnwritten));
 }
 
 void CheckRun() {
