@@ -1,15 +1,16 @@
-// BlockResults on a generated column block against the bare toolkit walk and the host's calls
-// alone, measured in one run.
+// BlockResults on generated blocks against the bare toolkit walk and the host's calls alone,
+// measured in one run: a column block, a heat exchanger with long curves of many properties, and a
+// flash with equilibrium results of many components.
 //
-// The toolkit is served in-process from prepared records (bench/generated_column.h); the block has
-// no curves or other model results. The walk makes
-// the same toolkit calls with the same arrays and the same loops and reads every value the way
-// BlockResults reads it (the typed values of the generic list, the threshold test, the names,
-// units and component IDs as text, the value texts), but composes no key and touches no host
-// object. The host's calls alone are the same Adds, every text prepared beforehand, made late-bound
-// on a new BlockResultSet as BlockResults makes them. Printed: the time of each per call, the ratio
-// of BlockResults to walk + host calls (what it cannot go below), and how the time of BlockResults
-// grows with four times the stages.
+// The toolkit is served in-process from prepared records (bench/generated_column.h,
+// bench/generated_models.h); the routines of no model served are the real toolkit's with no run
+// read, which answer no items. The walk makes the same toolkit calls with the same arrays and the
+// same loops and reads every value the way BlockResults reads it (the typed values, the threshold
+// test, the names, units and component IDs as text, the value texts), but composes no key and
+// touches no host object. The host's calls alone are the same Adds, every text prepared beforehand,
+// made late-bound on a new BlockResultSet as BlockResults makes them. Printed: the time of each per
+// call, the ratio of BlockResults to walk + host calls (what it cannot go below), and how the time
+// of BlockResults grows with four times the stages, curve points or equilibrium positions.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -20,6 +21,8 @@
 
 #include "bench/bench_host.h"
 #include "bench/generated_column.h"
+#include "bench/generated_models.h"
+#include "bench/model_routines.h"
 #include "com/ascii.h"
 #include "outside/buffer.h"
 #include "reader/host_objects.h"
@@ -51,14 +54,22 @@ const GeneratedProfile* ProfileOf(const tk_int* column, const char* property, tk
   return found == g_block->profile_index[c].end() ? nullptr : &g_block->profiles[c][found->second];
 }
 
-void TKNRES(char*, tk_width, tk_int* entries, tk_int* fields, tk_int* status) {
-  *entries = g_block->entries;
-  *fields = g_block->fields_per_entry;
+// Only the column block has a generic list.
+bool IsColumn(const char* block, tk_width width) { return g_block && Field(block, width) == g_block->id; }
+
+void TKNRES(char* block, tk_width bw, tk_int* entries, tk_int* fields, tk_int* status) {
+  const bool column = IsColumn(block, bw);
+  *entries = column ? g_block->entries : 0;
+  *fields = column ? g_block->fields_per_entry : 0;
   *status = 0;
 }
-void TKBRES(char*, tk_width, tk_int* count, tk_int* fields, char* names, tk_width nw, char* components, tk_width cw,
-            tk_int* types, tk_int* integers, char* texts, tk_width tw, double* reals, char* value_texts, tk_width vw,
-            char* units, tk_width uw) {
+void TKBRES(char* block, tk_width bw, tk_int* count, tk_int* fields, char* names, tk_width nw, char* components,
+            tk_width cw, tk_int* types, tk_int* integers, char* texts, tk_width tw, double* reals, char* value_texts,
+            tk_width vw, char* units, tk_width uw) {
+  if (!IsColumn(block, bw)) {
+    *count = *fields = 0;
+    return;
+  }
   const GeneratedColumn& g = *g_block;
   const int n = std::min(*count, g.entries);
   CopyRecords(names, g.names, static_cast<std::size_t>(nw), n);
@@ -152,6 +163,7 @@ outside::ToolkitTable MakeTable() {
   t.TKPRO1 = &TKPRO1;
   t.TKPRO2 = &TKPRO2;
   t.TKPRFR = &TKPRFR;
+  AddModelRoutines(t);
   return t;
 }
 
@@ -249,11 +261,35 @@ WalkResult BareWalk(const GeneratedColumn& block) {
   auto id = Record<256>::FromText(block.id);
   WalkGenericList(id, result);
   WalkProfiles(id, block.type, result);
-  LONG curves = 0;
-  outside::Toolkit().TKNHCR(id.data(), 256, &curves);
-  result.text_bytes += static_cast<std::size_t>(curves > 0 ? curves : 0);
+  WalkCurves(id, result);
   return result;
 }
+WalkResult BareWalk(const GeneratedExchanger& block) {
+  WalkResult result;
+  auto id = Record<256>::FromText(block.id);
+  WalkGenericList(id, result);
+  WalkExchanger(id, result);
+  WalkCurves(id, result);
+  return result;
+}
+WalkResult BareWalk(const GeneratedEquilibrium& block) {
+  WalkResult result;
+  auto id = Record<256>::FromText(block.id);
+  WalkGenericList(id, result);
+  WalkCurves(id, result);
+  WalkEquilibrium(id, block.run_components, result);
+  return result;
+}
+
+// The present values each block's walk must read.
+int PresentValues(const GeneratedColumn& block) { return block.values; }
+int PresentValues(const GeneratedExchanger& block) { return block.values; }
+int PresentValues(const GeneratedEquilibrium& block) { return block.values_present; }
+
+// Makes `block` the one the in-process toolkit serves.
+void Serve(const GeneratedColumn& block) { g_block = &block; }
+void Serve(const GeneratedExchanger& block) { g_exchanger = &block; }
+void Serve(const GeneratedEquilibrium& block) { g_equilibrium = &block; }
 
 // ---- The host's calls alone ------------------------------------------------------------------------
 
@@ -268,7 +304,8 @@ struct PreparedAdds {
   std::vector<Add> adds;
 };
 
-PreparedAdds Prepare(const GeneratedColumn& block) {
+template <class Block>
+PreparedAdds Prepare(const Block& block) {
   PreparedAdds prepared;
   prepared.adds.reserve(block.adds.size());
   auto held = [&](const std::string& text) {
@@ -282,7 +319,8 @@ PreparedAdds Prepare(const GeneratedColumn& block) {
   return prepared;
 }
 
-com::Ref<IBlockResultSet> NewSet(const GeneratedColumn& block) {
+template <class Block>
+com::Ref<IBlockResultSet> NewSet(const Block& block) {
   com::Ref<IBlockResultSet> set;
   if (FAILED(CoCreateInstance(host::CLSID_BlockResultSet, nullptr, CLSCTX_INPROC_SERVER, IBlockResultSet::kIid,
                               set.out_void())))
@@ -294,12 +332,15 @@ com::Ref<IBlockResultSet> NewSet(const GeneratedColumn& block) {
   return set;
 }
 
-com::Ref<IBlockResultSet> ReplayAdds(const GeneratedColumn& block, const PreparedAdds& prepared) {
+template <class Block>
+com::Ref<IBlockResultSet> ReplayAdds(const Block& block, const PreparedAdds& prepared) {
   com::Ref<IBlockResultSet> set = NewSet(block);
   if (!set) return {};
   LateBoundAdd add(set.get());
   for (const PreparedAdds::Add& a : prepared.adds) {
-    if (a.arguments == 3)
+    if (a.arguments == 2)
+      add(a.texts[0], a.texts[1]);
+    else if (a.arguments == 3)
       add(a.texts[0], a.texts[1], a.texts[2]);
     else
       add(a.texts[0], a.texts[1], a.texts[2], a.texts[3]);
@@ -309,7 +350,8 @@ com::Ref<IBlockResultSet> ReplayAdds(const GeneratedColumn& block, const Prepare
 
 // ---- BlockResults ------------------------------------------------------------------------------------
 
-com::Ref<IBlockResultSet> Results(IVQMapperReader* reader, const GeneratedColumn& block) {
+template <class Block>
+com::Ref<IBlockResultSet> Results(IVQMapperReader* reader, const Block& block) {
   com::Bstr id(block.id), sub_id("1"), type(block.type);
   BSTR id_ref = id.get(), sub_ref = sub_id.get(), type_ref = type.get();
   com::Ref<IBlockResultSet> set;
@@ -339,9 +381,11 @@ std::vector<std::array<std::string, 4>> RowsOf(IBlockResultSet* set) {
 
 // ---- Timing -------------------------------------------------------------------------------------------
 
+// One block of a model at one size (its stages, curve points or equilibrium positions).
+template <class Block>
 struct Workload {
-  int stages = 0;
-  GeneratedColumn block;
+  int size = 0;
+  Block block;
   PreparedAdds prepared;
   int calls = 1;
   Timings timings;  // the fastest round of each: the one least disturbed by the rest of the machine
@@ -349,79 +393,116 @@ struct Workload {
 
 // Checks the answer before anything is timed: the walk reads every present value, BlockResults
 // holds exactly the entries the block must give, and the same rows as the replayed Adds.
-bool Check(IVQMapperReader* reader, Workload& w) {
-  g_block = &w.block;
+template <class Block>
+bool Check(IVQMapperReader* reader, Workload<Block>& w) {
+  Serve(w.block);
   const WalkResult walked = BareWalk(w.block);
-  if (walked.present != w.block.values) {
-    std::fprintf(stderr, "the walk read %d values, expected %d\n", walked.present, w.block.values);
+  if (walked.present != PresentValues(w.block)) {
+    std::fprintf(stderr, "the walk of %s read %d values, expected %d\n", w.block.id.c_str(), walked.present,
+                 PresentValues(w.block));
     return false;
   }
   com::Ref<IBlockResultSet> set = Results(reader, w.block);
   const LONG held = set ? EntryCount(set.get()) : -1;
   if (held != w.block.expected_entries) {
-    std::fprintf(stderr, "BlockResults held %ld entries, expected %d (%s)\n", static_cast<long>(held),
-                 w.block.expected_entries, com::TakeErrorDescription().c_str());
+    std::fprintf(stderr, "BlockResults of %s held %ld entries, expected %d (%s)\n", w.block.id.c_str(),
+                 static_cast<long>(held), w.block.expected_entries, com::TakeErrorDescription().c_str());
     return false;
   }
   com::Ref<IBlockResultSet> replayed = ReplayAdds(w.block, w.prepared);
   if (!replayed || RowsOf(replayed.get()) != RowsOf(set.get())) {
-    std::fprintf(stderr, "the replayed Adds do not give the rows of BlockResults\n");
+    std::fprintf(stderr, "the replayed Adds do not give the rows of BlockResults of %s\n", w.block.id.c_str());
     return false;
   }
   return true;
 }
 
-void Time(IVQMapperReader* reader, std::vector<Workload>& workloads, int rounds) {
+template <class Block>
+void Time(IVQMapperReader* reader, std::vector<Workload<Block>>& workloads, int rounds) {
+  using W = Workload<Block>;
   TimeRounds(
-      workloads, rounds, [](Workload& w) { g_block = &w.block; },
-      [](Workload& w) -> std::size_t { return BareWalk(w.block).text_bytes; },
-      [reader](Workload& w) -> std::size_t { return Results(reader, w.block) ? 1 : 0; },
-      [](Workload& w) -> std::size_t { return ReplayAdds(w.block, w.prepared) ? 1 : 0; });
+      workloads, rounds, [](W& w) { Serve(w.block); },
+      [](W& w) -> std::size_t { return BareWalk(w.block).text_bytes; },
+      [reader](W& w) -> std::size_t { return Results(reader, w.block) ? 1 : 0; },
+      [](W& w) -> std::size_t { return ReplayAdds(w.block, w.prepared) ? 1 : 0; });
 }
 
-void Report(const std::vector<Workload>& workloads, const char* allocator) {
-  std::printf("\n%s:\n", allocator);
-  std::printf("%-7s %8s %9s %10s %11s %11s %11s %13s %12s\n", "stages", "adds", "entries", "walk us", "host us",
+// `sizes` names what a workload's size counts ("stages", "points", "positions").
+template <class Block>
+void Report(const std::vector<Workload<Block>>& workloads, const char* model, const char* sizes) {
+  std::printf("%s:\n", model);
+  std::printf("%-9s %8s %9s %10s %11s %11s %11s %13s %12s\n", sizes, "adds", "entries", "walk us", "host us",
               "results us", "w+h us", "results/(w+h)", "adds/s");
-  for (const Workload& w : workloads) {
+  for (const Workload<Block>& w : workloads) {
     const Timings& t = w.timings;
     const double floor = t.walk_us + t.host_us;
-    std::printf("%-7d %8zu %9d %10.1f %11.1f %11.1f %11.1f %13.3f %12.0f\n", w.stages, w.block.adds.size(),
+    std::printf("%-9d %8zu %9d %10.1f %11.1f %11.1f %11.1f %13.3f %12.0f\n", w.size, w.block.adds.size(),
                 w.block.expected_entries, t.walk_us, t.host_us, t.results_us, floor, t.results_us / floor,
                 static_cast<double>(w.block.adds.size()) / (t.results_us * 1e-6));
   }
   const Timings& small = workloads.front().timings;
   const Timings& large = workloads.back().timings;
-  const int small_stages = workloads.front().stages, large_stages = workloads.back().stages;
-  std::printf("ratio BlockResults / (walk + host calls): %.3f (%d stages), %.3f (%d stages); target at most %.2f\n",
-              small.results_us / (small.walk_us + small.host_us), small_stages,
-              large.results_us / (large.walk_us + large.host_us), large_stages, kTargetRatio);
-  std::printf("growth: %.1f times the stages cost %.2f times the time of BlockResults; target at most %.1f\n",
-              static_cast<double>(large_stages) / small_stages, large.results_us / small.results_us, kTargetGrowth);
+  const int small_size = workloads.front().size, large_size = workloads.back().size;
+  std::printf("ratio BlockResults / (walk + host calls): %.3f (%d %s), %.3f (%d %s); target at most %.2f\n",
+              small.results_us / (small.walk_us + small.host_us), small_size, sizes,
+              large.results_us / (large.walk_us + large.host_us), large_size, sizes, kTargetRatio);
+  std::printf("growth: %.1f times the %s cost %.2f times the time of BlockResults; target at most %.1f\n",
+              static_cast<double>(large_size) / small_size, sizes, large.results_us / small.results_us, kTargetGrowth);
   std::printf("        and %.2f times the time of walk + host calls (host calls alone %.2f times), in the same run\n",
               (large.walk_us + large.host_us) / (small.walk_us + small.host_us), large.host_us / small.host_us);
 }
 
+// Generates the workloads of one model at `sizes`, prepares their Adds and checks each answer.
+template <class Block, class Generate>
+bool Prepared(IVQMapperReader* reader, std::vector<Workload<Block>>& workloads, std::initializer_list<int> sizes,
+              Generate&& generate) {
+  for (int size : sizes) {
+    Workload<Block>& w = workloads.emplace_back();
+    w.size = size;
+    w.block = generate(size);
+    w.prepared = Prepare(w.block);
+    w.calls = std::max(1, 2000000 / static_cast<int>(w.block.adds.size()));
+    if (!Check(reader, w)) return false;
+  }
+  return true;
+}
+
+// The run's components: the equilibrium arrays are sized by them, the flash fills some or all.
+constexpr int kRunComponents = 2000;
+
 int Run() {
   const outside::ToolkitTable table = MakeTable();
+  // The run is opened with the component count of the flash's run.
+  const GeneratedEquilibrium run_components = GenerateEquilibrium(kRunComponents, 0);
+  Serve(run_components);
   return RunWithReader(
-      "block_results_bench: BlockResults of a column block against the bare toolkit walk and the host calls",
+      "block_results_bench: BlockResults of a column, an exchanger and a flash against the bare toolkit walk and "
+      "the host calls",
       table, [](IVQMapperReader* reader) {
-        std::printf("block: 3 columns, 50 components, 20 properties (10 scalar, 5 of them mass-flow; 10 per "
+        std::printf("column: 3 columns, 50 components, 20 properties (10 scalar, 5 of them mass-flow; 10 per "
                     "component)\n");
-        std::vector<Workload> workloads(2);
-        workloads[0].stages = 100;
-        workloads[1].stages = 400;
-        for (Workload& w : workloads) {
-          w.block = GenerateColumn(3, w.stages, 50, 20);
-          w.prepared = Prepare(w.block);
-          w.calls = std::max(1, 2000000 / static_cast<int>(w.block.adds.size()));
-          if (!Check(reader, w)) return 1;
-        }
+        std::printf("exchanger: a hot and a cold curve, 6 curve properties each (2 of a component), every 25th "
+                    "point flagged; six lists of 5 to 10 entries\n");
+        std::printf("flash: equilibrium positions in a run of %d components, X2 and RK2 missing\n", kRunComponents);
+        std::vector<Workload<GeneratedColumn>> columns;
+        std::vector<Workload<GeneratedExchanger>> exchangers;
+        std::vector<Workload<GeneratedEquilibrium>> flashes;
+        if (!Prepared(reader, columns, {100, 400}, [](int stages) { return GenerateColumn(3, stages, 50, 20); }) ||
+            !Prepared(reader, exchangers, {500, 2000}, [](int points) { return GenerateExchanger(points); }) ||
+            !Prepared(reader, flashes, {500, 2000},
+                      [](int positions) { return GenerateEquilibrium(kRunComponents, positions); }))
+          return 1;
         UnderBothAllocators([&](const char* allocator) {
-          for (Workload& w : workloads) w.timings = Timings{};
-          Time(reader, workloads, 7);
-          Report(workloads, allocator);
+          for (auto& w : columns) w.timings = Timings{};
+          for (auto& w : exchangers) w.timings = Timings{};
+          for (auto& w : flashes) w.timings = Timings{};
+          Time(reader, columns, 7);
+          Time(reader, exchangers, 7);
+          Time(reader, flashes, 7);
+          std::printf("\n%s:\n", allocator);
+          Report(columns, "column", "stages");
+          Report(exchangers, "exchanger", "points");
+          Report(flashes, "flash", "positions");
         });
         return 0;
       });

@@ -184,6 +184,8 @@ inline GeneratedColumn GenerateColumn(int columns, int stages, int components, i
       column.push_back(std::move(profile));
     }
   }
+  // A RADFRAC column served without a thermosyphon reboiler has a kettle.
+  if (g.type == "RADFRAC") g.adds.push_back({{"REB_TYPE", "Kettle", "", ""}, 2});
   std::set<std::array<std::string, 4>> held;
   for (const ExpectedAdd& add : g.adds) held.insert(add.texts);
   g.expected_entries = static_cast<int>(held.size());
