@@ -57,7 +57,8 @@ inline constexpr std::string_view kWords[] = {
     "B1.B2",    "B1.B2.S3", "S1",     "S2",      "MIX1",    "RADFRAC",   "FLASH2",    "HEATER", "MCOMPR",
     "PIPE",     "HEATX",    "MUMX",   "MASSFLMX", "MOLEFLOW", "TEMP",    "H2O",       "MEOH",   "-",
     "A-B-C",    "K",        "kg/sec", "1",       "-5",      "2.5",       "F",         "VSTD",   "MW",
-    "TB",       "CH4O",     "7732-18-5", "\xe9t\xe9", "\xff\xfe"};
+    "TB",       "CH4O",     "7732-18-5", "\xe9t\xe9", "\xff\xfe", "PETROFRAC", "RATEFRAC", "MULTIFRAC", "EXTRACT",
+    "TRAY-SIZE", "PACK-RATE"};
 
 // Fills one text record of `width` bytes.
 inline void FillText(char* record, std::size_t width) {
@@ -296,7 +297,8 @@ inline std::string_view RolesOf(std::string_view routine) {
       {"TKPROP", "iiaAAs"},   {"TKPRO1", "ixiaAxxs"},    {"TKPRO2", "ixiaAbPxxs"}, {"TKPRFR", "iiiiiaAxxs"},
       {"TKNSEC", "iins"},     {"TKLSEC", "iiaAAs"},   {"TKSSEC", "iixinnns"},   {"TKSCRS", "iixiaAAAAAAAs"},
       {"TKPSEC", "iixiaAAs"}, {"TKSCPR", "iixiaAxxAxxs"}, {"TKNICS", "in"},     {"TKICST", "iaAAAAAAAAAAAs"},
-      {"TKTRNR", "innn"},     {"TKTRRS", "iabcAAAABCQs"},
+      {"TKTRNR", "innn"},     {"TKTRRS", "iabcAAAABCQs"}, {"TKNPET", "iinnnnnnnnnnnn"}, {"TKPTRS", "iiaxAAAAs"},
+      {"TKPTPP", "iiaAAAAAAs"},
   };
   for (const auto& entry : kRoles)
     if (entry.name == routine) return entry.roles;

@@ -52,6 +52,9 @@ namespace corvane::outside {
   X(TKICST, "TKICST")               \
   X(TKTRNR, "TKTRNR")               \
   X(TKTRRS, "TKTRRS")               \
+  X(TKNPET, "TKNPET")               \
+  X(TKPTRS, "TKPTRS")               \
+  X(TKPTPP, "TKPTPP")               \
   X(TKCPRP, "TKCPRP")               \
   X(TKCASN, "TKCASN")               \
   X(TKNHCR, "TKNHCR")               \

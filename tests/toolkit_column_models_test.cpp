@@ -1,6 +1,7 @@
 // The toolkit's column block lists beyond profiles and sections: internal streams (TKNICS,
-// TKICST) and the thermosyphon reboiler (TKTRNR, TKTRRS), with the count protocol and what a block
-// without them answers.
+// TKICST), the thermosyphon reboiler (TKTRNR, TKTRRS), the counts of each column (TKNPET),
+// strippers (TKPTRS) and pumparounds (TKPTPP, of the column TKNPET last answered for), with the
+// count protocol and what a block without them answers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,17 @@ const std::string kRun = R"json({
                   "properties": ["TEMP", "PRES"], "locations": ["INLET", "OUTLET", "RETURN"],
                   "table": [[384.3, 386.1, 384.9], [136500, 133200, 132000]]}}},
     {"id": "BARE", "type": "RADFRAC", "column": {"columns": [{"stages": 2}]}},
+    {"id": "CRUDE", "type": "PETROFRAC",
+     "column": {"columns": [
+       {"stages": 4, "components": ["MEOH"], "profiles": [{"property": "TEMP", "values": [1, 2, 3, 4]}],
+        "sections": [{"type": "TRAY-RATE", "number": 1}], "rate_based": [{"name": "HETP", "value": 0.5}]},
+       {"stages": 2, "stripper": {"name": "KEROSTRP", "results": [{"name": "STEAM", "value": 0.1, "units": "kg/sec"},
+                                                                  {"name": "DUTY", "value": null}]},
+        "pumparounds": [{"results": [{"name": "DUTY", "real": -5e5, "units": "Watt"}]}]}],
+      "pumparounds": [
+        {"results": [{"name": "DRAW", "integer": 8}, {"name": "DUTY", "real": -2e6, "quantity": "HEAT", "units": "Watt"},
+                     {"name": "MODE", "text": "DUTY"}]},
+        {"results": [{"name": "RATE", "real": 3.5}]}]}},
     {"id": "HX", "type": "HEATX"}
   ]
 })json";
@@ -164,6 +176,101 @@ TEST_F(ColumnModelRoutines, TKTRRSOfABlockWithoutAThermosyphonIsUnknownWithZeroC
     EXPECT_EQ(arrays.Call(id, results, properties, locations), status) << name;
     EXPECT_EQ(std::vector<tk_int>({results, properties, locations}), std::vector<tk_int>({0, 0, 0})) << name;
     EXPECT_EQ(arrays.names, std::string(12, ' ')) << name;
+  }
+}
+
+// TKNPET's twelve counts of `column` of `block`.
+std::vector<tk_int> PetCounts(const std::string& block, tk_int column) {
+  std::string id = Padded(block, 256);
+  std::vector<tk_int> counts(12, -1);
+  TKNPET(id.data(), 256, &column, &counts[0], &counts[1], &counts[2], &counts[3], &counts[4], &counts[5], &counts[6],
+         &counts[7], &counts[8], &counts[9], &counts[10], &counts[11]);
+  return counts;
+}
+
+// TKPTPP of pumparound `number` of `block` with room for `room` entries: the status, and the
+// names (trimmed), type codes, integers and reals of the entries written.
+struct PumparoundAnswer {
+  tk_int status = -1, count = 0;
+  std::vector<std::string> names;
+  std::vector<tk_int> codes, integers;
+  std::vector<double> reals;
+  std::string units;
+};
+PumparoundAnswer Pumparound(const std::string& block, tk_int number, tk_int room = 4) {
+  std::string id = Padded(block, 256), names(room * 12, '#'), texts(room * 12, '#'), units(room * 16, '#');
+  PumparoundAnswer answer;
+  answer.codes.assign(room, -1);
+  answer.integers.assign(room, -1);
+  answer.reals.assign(room, -1);
+  answer.count = room;
+  TKPTPP(id.data(), 256, &number, &answer.count, names.data(), 12, answer.codes.data(), answer.integers.data(),
+         answer.reals.data(), texts.data(), 12, units.data(), 16, &answer.status);
+  for (const std::string& name : Records(names, 12)) answer.names.push_back(Trimmed(name));
+  answer.units = Trimmed(units.substr(16, 16));
+  return answer;
+}
+
+TEST_F(ColumnModelRoutines, TKNPETGivesTheTwelveCountsOfEachColumn) {
+  EXPECT_EQ(PetCounts("CRUDE", 1), (std::vector<tk_int>{4, 1, 1, 0, 2, 3, 1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(PetCounts("CRUDE", 2), (std::vector<tk_int>{2, 0, 0, 2, 1, 1, 0, 0, 0, 0, 0, 0}));
+  for (tk_int column : {0, 3, -1}) EXPECT_EQ(PetCounts("CRUDE", column), std::vector<tk_int>(12, 0)) << column;
+  EXPECT_EQ(PetCounts("HX", 1), std::vector<tk_int>(12, 0));
+  EXPECT_EQ(PetCounts("NOSUCH", 1), std::vector<tk_int>(12, 0));
+}
+
+TEST_F(ColumnModelRoutines, TKPTPPAnswersThePumparoundsOfTheColumnTKNPETLastAnsweredFor) {
+  PumparoundAnswer first = Pumparound("CRUDE", 1);
+  EXPECT_EQ(first.status, TK_OK) << "before any TKNPET: column 1";
+  EXPECT_EQ(first.count, 3);
+  EXPECT_EQ(first.names, (std::vector<std::string>{"DRAW", "DUTY", "MODE", ""}));
+  EXPECT_EQ(first.codes, (std::vector<tk_int>{1, 2, 3, 0}));
+  EXPECT_EQ(first.integers, (std::vector<tk_int>{8, 0, 0, 0}));
+  EXPECT_EQ(first.reals, (std::vector<double>{0, -2e6, 0, 0}));
+  EXPECT_EQ(first.units, "Watt");
+
+  PetCounts("CRUDE", 2);
+  PumparoundAnswer stripper = Pumparound("CRUDE", 1);
+  EXPECT_EQ(stripper.status, TK_OK);
+  EXPECT_EQ(stripper.names[0], "DUTY");
+  EXPECT_EQ(stripper.reals[0], -5e5);
+  EXPECT_EQ(Pumparound("CRUDE", 2).status, TK_UNKNOWN_ITEM) << "column 2 has one pumparound";
+
+  PetCounts("COL", 1);
+  EXPECT_EQ(Pumparound("CRUDE", 2).names[0], "RATE") << "another block's TKNPET: column 1 again";
+  PetCounts("CRUDE", 3);
+  PumparoundAnswer none = Pumparound("CRUDE", 1);
+  EXPECT_EQ(std::vector<tk_int>({none.status, none.count}), std::vector<tk_int>({TK_UNKNOWN_ITEM, 0}))
+      << "a column the block does not have";
+  PetCounts("CRUDE", 1);
+  for (tk_int number : {0, 3, -1}) EXPECT_EQ(Pumparound("CRUDE", number).status, TK_UNKNOWN_ITEM) << number;
+  EXPECT_EQ(Pumparound("HX", 1).status, TK_UNKNOWN_ITEM);
+  EXPECT_EQ(Pumparound("NOSUCH", 1).status, TK_UNKNOWN_BLOCK);
+
+  PumparoundAnswer short_room = Pumparound("CRUDE", 1, 1);
+  EXPECT_EQ(short_room.count, 3) << "the true count";
+  EXPECT_EQ(short_room.names, (std::vector<std::string>{"DRAW"}));
+}
+
+TEST_F(ColumnModelRoutines, TKPTRSRewritesTheStripperNameAndFillsItsResults) {
+  std::string id = Padded("CRUDE", 256), name(8, '\0'), names(3 * 12, '#'), texts(3 * 12, '#'), units(3 * 16, '#');
+  std::vector<double> values(3, -1);
+  tk_int column = 2, count = 3, status = -1;
+  TKPTRS(id.data(), 256, &column, &count, name.data(), 8, names.data(), 12, values.data(), texts.data(), 12,
+         units.data(), 16, &status);
+  EXPECT_EQ(status, TK_OK);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(name, "KEROSTRP");
+  EXPECT_EQ(Records(names, 12), (std::vector<std::string>{Padded("STEAM", 12), Padded("DUTY", 12), Padded("", 12)}));
+  EXPECT_EQ(values, (std::vector<double>{0.1, kMissing, kMissing}));
+
+  for (tk_int other : {1, 3}) {
+    name = "KEEP    ";
+    column = other, count = 3;
+    TKPTRS(id.data(), 256, &column, &count, name.data(), 8, names.data(), 12, values.data(), texts.data(), 12,
+           units.data(), 16, &status);
+    EXPECT_EQ(std::vector<tk_int>({status, count}), std::vector<tk_int>({TK_UNKNOWN_ITEM, 0})) << other;
+    EXPECT_EQ(name, "KEEP    ") << other;
   }
 }
 

@@ -21,7 +21,8 @@ TEST(ToolkitExportsTest, ExactlyTheRoutines) {
       "TKSHCR", "TKHCUR", "_TKNHCP@108", "TKNMCP", "TKMCPR", "TKMCCP", "TKNPER", "TKPERF",
       "TKPLSZ", "TKPLIO", "TKPLCP", "TKPLCO", "TKNHXD", "TKHXD1", "TKHXD2", "TKNHXT", "TKHXSH", "TKHXTU",
       "TKHXBA", "TKHXNO", "TKNSEC", "TKLSEC", "TKSSEC", "TKSCRS", "TKPSEC", "TKSCPR",
-      "TKNICS", "TKICST", "TKTRNR", "TKTRRS", "TKVLE"};
+      "TKNICS", "TKICST", "TKTRNR", "TKTRRS", "TKVLE",
+      "TKNPET", "TKPTRS", "TKPTPP"};
   EXPECT_EQ(ExportedSymbols(LibraryDir() / "sumaccess.so"), routines);
 }
 

@@ -112,6 +112,8 @@ extern "C" TK_API void TKINI2(char* units_set, tk_width units_set_width, tk_int*
   Guarded(kRoutine, status, [&] {
     Session& session = TheSession();
     session.summary.reset();
+    session.sub_column_block.clear();
+    session.sub_column = 0;
     if (!results_unit || !log_unit || !missing)
       return (void)Refuse(status, TK_BAD_ARGUMENT, kRoutine, "the results unit, log unit and threshold are required");
     auto log = session.units.find(*log_unit);
@@ -151,6 +153,8 @@ extern "C" TK_API void TKCLOS(tk_int* results_unit, tk_int* aux_unit1, tk_int* a
   Guarded("TKCLOS", nullptr, [&] {
     Session& session = TheSession();
     session.summary.reset();
+    session.sub_column_block.clear();
+    session.sub_column = 0;
     session.units_settings = UnitsSettings();
     session.property_settings = PropertySettings();
     session.units_set.clear();

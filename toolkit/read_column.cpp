@@ -12,8 +12,8 @@ constexpr std::size_t kProfileNameWidth = TK_PROFILE_NAME_WIDTH;
 constexpr std::size_t kSectionTypeWidth = TK_SECTION_TYPE_WIDTH;
 constexpr std::size_t kSectionVariableWidth = TK_SECTION_VARIABLE_WIDTH;
 constexpr std::size_t kFlagWidth = TK_SECTION_FLAG_WIDTH;
-constexpr std::size_t kReboilerNameWidth = 8;
-constexpr std::size_t kStripperNameWidth = 8;
+constexpr std::size_t kReboilerNameWidth = TK_REBOILER_TEXT_WIDTH;
+constexpr std::size_t kStripperNameWidth = TK_STRIPPER_NAME_WIDTH;
 
 std::string Count(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -103,6 +103,11 @@ constexpr RecordTable<Section> kSections{kSectionFields, &CheckSection};
 
 // ---- Columns ----
 
+constexpr Field<Pumparound> kPumparoundFields[] = {
+    Entries<&Pumparound::results, kTypedEntries>("results", "results entry"),
+};
+constexpr RecordTable<Pumparound> kPumparounds{kPumparoundFields};
+
 constexpr Field<Stripper> kStripperFields[] = {
     Text<&Stripper::name>("name").Width(kStripperNameWidth),
     Entries<&Stripper::results, kRealEntries>("results", "results entry"),
@@ -115,6 +120,7 @@ constexpr Field<ColumnData> kColumnFields[] = {
     List<&ColumnData::profiles, kProfiles>("profiles", "profile").Noting(),
     List<&ColumnData::sections, kSections>("sections", "section").Noting(),
     Part<&ColumnData::stripper, kStrippers>("stripper", "its stripper"),
+    List<&ColumnData::pumparounds, kPumparounds>("pumparounds", "pumparound"),
     Entries<&ColumnData::rate_based, kRealEntries>("rate_based", "rate_based entry"),
 };
 constexpr std::size_t kComponentsRow = RowOf(kColumnFields, "components");
@@ -212,21 +218,27 @@ bool CheckThermosyphon(ReadState& state, const Place& place, Thermosyphon& reboi
 }
 constexpr RecordTable<Thermosyphon> kThermosyphons{kThermosyphonFields, &CheckThermosyphon};
 
-constexpr Field<Pumparound> kPumparoundFields[] = {
-    Entries<&Pumparound::results, kTypedEntries>("results", "results entry"),
-};
-constexpr RecordTable<Pumparound> kPumparounds{kPumparoundFields};
 
 constexpr Field<ColumnModel> kColumnModelFields[] = {
     List<&ColumnModel::columns, kColumns>("columns", "column"),
     List<&ColumnModel::internal_streams, kInternalStreams>("internal_streams", "internal stream").Noting(),
     Part<&ColumnModel::thermosyphon, kThermosyphons>("thermosyphon", "its thermosyphon reboiler"),
-    List<&ColumnModel::pumparounds, kPumparounds>("pumparounds", "pumparound"),
+    List<&ColumnModel::pumparounds, kPumparounds>("pumparounds", "pumparound").Offset(),
 };
 constexpr std::size_t kInternalStreamsRow = RowOf(kColumnModelFields, "internal_streams");
+constexpr std::size_t kBlockPumparoundsRow = RowOf(kColumnModelFields, "pumparounds");
 
-// Every internal stream starts and stops at a stage of a column the block has.
+// Every internal stream starts and stops at a stage of a column the block has. The block's
+// pumparounds are column 1's, which then lists none of its own.
 bool CheckColumnModel(ReadState& state, const Place& place, ColumnModel& model, const FieldSites& sites) {
+  if (!model.pumparounds.empty()) {
+    const std::size_t at = sites.At(kBlockPumparoundsRow);
+    if (model.columns.empty())
+      return state.json.Reject(at, Within(place.ItemBase()) + "the pumparounds lie on column 1, which the block lacks");
+    if (!model.columns[0].pumparounds.empty())
+      return state.json.Reject(at, Within(place.ItemBase()) +
+                                       "column 1's pumparounds are given twice, by the block and by the column");
+  }
   const FieldSites::Noted& streams = sites.Of(kInternalStreamsRow);
   for (std::size_t i = 0; i < model.internal_streams.size(); ++i) {
     const InternalStream& stream = model.internal_streams[i];

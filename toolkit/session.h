@@ -28,6 +28,9 @@ struct Session {
   UnitsSettings units_settings;
   std::string units_set;           // the units set asked for, in upper case
   PropertySettings property_settings;
+  // The block (ID) and column of the last TKNPET call since TKINI2: the column TKPTPP answers for.
+  std::string sub_column_block;
+  int sub_column = 0;
 };
 
 Session& TheSession();

@@ -25,4 +25,9 @@ std::string SectionProfileKey(std::string_view name, std::string_view flag) {
   return key;
 }
 
+const std::vector<Pumparound>& PumparoundsOf(const ColumnModel& model, std::size_t column) {
+  if (column == 0 && !model.pumparounds.empty()) return model.pumparounds;
+  return model.columns[column].pumparounds;
+}
+
 }  // namespace corvane::toolkit

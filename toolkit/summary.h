@@ -115,6 +115,10 @@ struct Stripper {
   std::vector<RealEntry> results;
 };
 
+struct Pumparound {
+  std::vector<TypedEntry> results;
+};
+
 struct ColumnData {
   int stages = 0;
   std::vector<std::string> components;
@@ -123,6 +127,7 @@ struct ColumnData {
   std::vector<Section> sections;
   Index section_index;  // by type + '\n' + number
   std::optional<Stripper> stripper;
+  std::vector<Pumparound> pumparounds;
   std::vector<RealEntry> rate_based;
 };
 
@@ -138,16 +143,16 @@ struct Thermosyphon {
   std::vector<double> table;  // property after property, the value at each location
 };
 
-struct Pumparound {
-  std::vector<TypedEntry> results;
-};
-
 struct ColumnModel {
   std::vector<ColumnData> columns;
   std::vector<InternalStream> internal_streams;
   std::optional<Thermosyphon> thermosyphon;
-  std::vector<Pumparound> pumparounds;
+  std::vector<Pumparound> pumparounds;  // column 1's, when the block gives them (PumparoundsOf)
 };
+
+// The pumparounds of column `column` (0-based) of `model`: the block's for column 1 when it gives
+// them, else the column's own.
+const std::vector<Pumparound>& PumparoundsOf(const ColumnModel& model, std::size_t column);
 
 // --- Heating and cooling curves ----------------------------------------------------------------
 
