@@ -19,21 +19,6 @@ struct StageListNames {
   std::string_view rows, per_row, cells;  // literals
 };
 
-// The arrays of one list, each with as many entries as the largest of them needs (rows x values
-// per row): the names, texts and units are written once per name, the values once per row and
-// name.
-struct StageArrays {
-  explicit StageArrays(long long cells)
-      : Names(BlankRecords<TK_RESULT_NAME_WIDTH>(cells)),
-        Values(cells, 0.0),
-        Texts(BlankRecords<TK_VALUE_TEXT_WIDTH>(cells)),
-        Units(BlankRecords<TK_UNITS_WIDTH>(cells)) {}
-  RecordArray<TK_RESULT_NAME_WIDTH> Names;
-  Array1<DOUBLE> Values;
-  RecordArray<TK_VALUE_TEXT_WIDTH> Texts;  // filled by the toolkit, never read
-  RecordArray<TK_UNITS_WIDTH> Units;
-};
-
 // Reads one list with `routine` (TKMCPR's argument layout), announced with `rows` rows of
 // `per_row` values, and adds it with AddStageValues as the counts come back. A failing status
 // leaves the list out.
@@ -41,10 +26,12 @@ template <class Routine>
 void AddStageList(LateBoundSet& ResultSet, BlockIDBuffer& BlockID, std::string_view ListKind,
                   const StageListNames& names, LONG per_row, LONG rows, DOUBLE MissingThreshold, Routine&& routine) {
   const ListSize row_size(rows, names.rows), per_row_size(per_row, names.per_row);
-  StageArrays list(CheckTableCells(row_size.entries() * per_row_size.entries(), names.cells));
+  // Every array as long as the largest needs (rows x values per row): the names, texts and units
+  // are written once per name, the values once per row and name.
+  RealEntries list(CheckTableCells(row_size.entries() * per_row_size.entries(), names.cells));
   LONG per_row_count = per_row, row_count = rows, status = 0;
   routine(BlockID.data(), TK_ID_WIDTH, &per_row_count, &row_count, FirstByte(list.Names), TK_RESULT_NAME_WIDTH,
-          FirstElement(list.Values), FirstByte(list.Texts), TK_VALUE_TEXT_WIDTH, FirstByte(list.Units),
+          FirstElement(list.Values), FirstByte(list.ValueTexts), TK_VALUE_TEXT_WIDTH, FirstByte(list.Units),
           TK_UNITS_WIDTH, &status);
   if (status != 0) return;
   AddStageValues(ResultSet, ListKind, per_row_count, row_count, list.Values, list.Names, list.Units,

@@ -12,16 +12,9 @@ namespace {
 
 using TableOf = const StageTable Compressor::*;
 
-// The compressor data of the block the caller names, or null after a failing status:
-// TK_UNKNOWN_ITEM for a block without compressor data.
+// The compressor data of the block the caller names, or null after a failing status.
 const Compressor* NamedCompressor(const char* routine, const char* block, tk_width block_width, tk_int* status) {
-  const Block* found = NamedBlock(routine, block, block_width, status);
-  if (!found) return nullptr;
-  if (!found->compressor) {
-    Refuse(status, TK_UNKNOWN_ITEM, routine, "the block " + LogName(found->id) + " has no compressor data");
-    return nullptr;
-  }
-  return &*found->compressor;
+  return NamedPart(routine, block, block_width, status, &Block::compressor, "compressor data");
 }
 
 // Writes one table within the caller's V x K: names, texts and units of the first V fields, the

@@ -16,16 +16,9 @@ namespace {
 using RealList = std::vector<RealEntry> Exchanger::*;
 using TypedList = std::vector<TypedEntry> Exchanger::*;
 
-// The exchanger data of the block the caller names, or null after a failing status:
-// TK_UNKNOWN_ITEM for a block without exchanger data.
+// The exchanger data of the block the caller names, or null after a failing status.
 const Exchanger* NamedExchanger(const char* routine, const char* block, tk_width block_width, tk_int* status) {
-  const Block* found = NamedBlock(routine, block, block_width, status);
-  if (!found) return nullptr;
-  if (!found->exchanger) {
-    Refuse(status, TK_UNKNOWN_ITEM, routine, "the block " + LogName(found->id) + " has no exchanger data");
-    return nullptr;
-  }
-  return &*found->exchanger;
+  return NamedPart(routine, block, block_width, status, &Block::exchanger, "exchanger data");
 }
 
 void ServeRealList(const char* routine, RealList list, char* block, tk_width block_width, tk_int* count, char* names,

@@ -10,16 +10,9 @@ using namespace corvane::toolkit;
 
 namespace {
 
-// The pipe data of the block the caller names, or null after a failing status: TK_UNKNOWN_ITEM for
-// a block without pipe data.
+// The pipe data of the block the caller names, or null after a failing status.
 const Pipe* NamedPipe(const char* routine, const char* block, tk_width block_width, tk_int* status) {
-  const Block* found = NamedBlock(routine, block, block_width, status);
-  if (!found) return nullptr;
-  if (!found->pipe) {
-    Refuse(status, TK_UNKNOWN_ITEM, routine, "the block " + LogName(found->id) + " has no pipe data");
-    return nullptr;
-  }
-  return &*found->pipe;
+  return NamedPart(routine, block, block_width, status, &Block::pipe, "pipe data");
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 // Finding the stream, block or component a caller names in a fixed-width ID field.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "toolkit/records.h"
+#include "toolkit/session.h"
+#include "toolkit/status.h"
 #include "toolkit/summary.h"
 
 namespace corvane::toolkit {
@@ -22,5 +28,20 @@ const Block* NamedBlock(const char* routine, const char* block, tk_width block_w
 // none). `status` may be null.
 const ColumnData* NamedColumn(const char* routine, const char* block, tk_width block_width, const tk_int* column,
                               tk_int* status);
+
+// The model data `part` of the block the caller names ("compressor data", say, as `what`), or null
+// after a failing status as NamedBlock's, or TK_UNKNOWN_ITEM for a block without it. `status` may
+// be null.
+template <class Model>
+const Model* NamedPart(const char* routine, const char* block, tk_width block_width, tk_int* status,
+                       const std::optional<Model> Block::*part, std::string_view what) {
+  const Block* found = NamedBlock(routine, block, block_width, status);
+  if (!found) return nullptr;
+  if (!(found->*part)) {
+    Refuse(status, TK_UNKNOWN_ITEM, routine, "the block " + LogName(found->id) + " has no " + std::string(what));
+    return nullptr;
+  }
+  return &*(found->*part);
+}
 
 }  // namespace corvane::toolkit
