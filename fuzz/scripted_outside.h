@@ -298,7 +298,7 @@ inline std::string_view RolesOf(std::string_view routine) {
       {"TKNSEC", "iins"},     {"TKLSEC", "iiaAAs"},   {"TKSSEC", "iixinnns"},   {"TKSCRS", "iixiaAAAAAAAs"},
       {"TKPSEC", "iixiaAAs"}, {"TKSCPR", "iixiaAxxAxxs"}, {"TKNICS", "in"},     {"TKICST", "iaAAAAAAAAAAAs"},
       {"TKTRNR", "innn"},     {"TKTRRS", "iabcAAAABCQs"}, {"TKNPET", "iinnnnnnnnnnnn"}, {"TKPTRS", "iiaxAAAAs"},
-      {"TKPTPP", "iiaAAAAAAs"},
+      {"TKPTPP", "iiaAAAAAAs"}, {"TKRTNR", "iin"},    {"TKRTRS", "iiaAAAAs"},
   };
   for (const auto& entry : kRoles)
     if (entry.name == routine) return entry.roles;

@@ -55,6 +55,8 @@ namespace corvane::outside {
   X(TKNPET, "TKNPET")               \
   X(TKPTRS, "TKPTRS")               \
   X(TKPTPP, "TKPTPP")               \
+  X(TKRTNR, "TKRTNR")               \
+  X(TKRTRS, "TKRTRS")               \
   X(TKCPRP, "TKCPRP")               \
   X(TKCASN, "TKCASN")               \
   X(TKNHCR, "TKNHCR")               \

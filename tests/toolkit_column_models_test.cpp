@@ -1,7 +1,7 @@
 // The toolkit's column block lists beyond profiles and sections: internal streams (TKNICS,
 // TKICST), the thermosyphon reboiler (TKTRNR, TKTRRS), the counts of each column (TKNPET),
-// strippers (TKPTRS) and pumparounds (TKPTPP, of the column TKNPET last answered for), with the
-// count protocol and what a block without them answers.
+// strippers (TKPTRS), pumparounds (TKPTPP, of the column TKNPET last answered for) and rate-based
+// results (TKRTNR, TKRTRS), with the count protocol and what a block without them answers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -272,6 +272,28 @@ TEST_F(ColumnModelRoutines, TKPTRSRewritesTheStripperNameAndFillsItsResults) {
     EXPECT_EQ(std::vector<tk_int>({status, count}), std::vector<tk_int>({TK_UNKNOWN_ITEM, 0})) << other;
     EXPECT_EQ(name, "KEEP    ") << other;
   }
+}
+
+TEST_F(ColumnModelRoutines, TKRTNRAndTKRTRSAnswerEachColumnsRateBasedResults) {
+  std::string id = Padded("CRUDE", 256);
+  for (auto [column, expected] : std::vector<std::pair<tk_int, tk_int>>{{1, 1}, {2, 0}, {3, 0}, {0, 0}}) {
+    tk_int asked = column, count = -1;
+    TKRTNR(id.data(), 256, &asked, &count);
+    EXPECT_EQ(count, expected) << column;
+  }
+  std::string names(2 * 12, '#'), texts(2 * 12, '#'), units(2 * 16, '#');
+  std::vector<double> values(2, -1);
+  tk_int column = 1, count = 2, status = -1;
+  TKRTRS(id.data(), 256, &column, &count, names.data(), 12, values.data(), texts.data(), 12, units.data(), 16, &status);
+  EXPECT_EQ(std::vector<tk_int>({status, count}), std::vector<tk_int>({TK_OK, 1}));
+  EXPECT_EQ(Records(names, 12), (std::vector<std::string>{Padded("HETP", 12), Padded("", 12)}));
+  EXPECT_EQ(values, (std::vector<double>{0.5, kMissing}));
+  column = 2, count = 2;
+  TKRTRS(id.data(), 256, &column, &count, names.data(), 12, values.data(), texts.data(), 12, units.data(), 16, &status);
+  EXPECT_EQ(std::vector<tk_int>({status, count}), std::vector<tk_int>({TK_OK, 0})) << "a column without any";
+  column = 3, count = 2;
+  TKRTRS(id.data(), 256, &column, &count, names.data(), 12, values.data(), texts.data(), 12, units.data(), 16, &status);
+  EXPECT_EQ(std::vector<tk_int>({status, count}), std::vector<tk_int>({TK_UNKNOWN_ITEM, 0}));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(ToolkitExportsTest, ExactlyTheRoutines) {
       "TKPLSZ", "TKPLIO", "TKPLCP", "TKPLCO", "TKNHXD", "TKHXD1", "TKHXD2", "TKNHXT", "TKHXSH", "TKHXTU",
       "TKHXBA", "TKHXNO", "TKNSEC", "TKLSEC", "TKSSEC", "TKSCRS", "TKPSEC", "TKSCPR",
       "TKNICS", "TKICST", "TKTRNR", "TKTRRS", "TKVLE",
-      "TKNPET", "TKPTRS", "TKPTPP"};
+      "TKNPET", "TKPTRS", "TKPTPP", "TKRTNR", "TKRTRS"};
   EXPECT_EQ(ExportedSymbols(LibraryDir() / "sumaccess.so"), routines);
 }
 

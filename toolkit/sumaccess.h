@@ -319,6 +319,41 @@ TK_API void TKTRRS(char* block, tk_width block_width, tk_int* result_count, tk_i
                    tk_width properties_width, char* locations, tk_width locations_width, double* table,
                    tk_int* status);
 
+/* Twelve counts of column `column` (from 1) of a block, each its own argument: 1 stages, 2 profile
+ * components, 3 profiles, 4 stripper results (0 without a stripper), 5 pumparounds, 6 the most
+ * results a pumparound of the column has, 7 rate-based results, 8 sections, 9 to 12 always 0.
+ * Zero counts for a column the block does not have. The column is remembered for TKPTPP. No
+ * status. */
+TK_API void TKNPET(char* block, tk_width block_width, tk_int* column, tk_int* stage_count,
+                   tk_int* component_count, tk_int* profile_count, tk_int* stripper_result_count,
+                   tk_int* pumparound_count, tk_int* pumparound_result_count, tk_int* rate_based_count,
+                   tk_int* section_count, tk_int* ninth, tk_int* tenth, tk_int* eleventh, tk_int* twelfth);
+
+/* The stripper of a column: its name (8, rewritten) and results (name 12, value, the text that
+ * comes with it 12, units 16). In-out count. A column without a stripper gives TK_UNKNOWN_ITEM and
+ * a count of 0. */
+TK_API void TKPTRS(char* block, tk_width block_width, tk_int* column, tk_int* result_count, char* name,
+                   tk_width name_width, char* names, tk_width names_width, double* values, char* value_texts,
+                   tk_width value_texts_width, char* units, tk_width units_width, tk_int* status);
+
+/* The results of pumparound `pumparound` (from 1) of the column of the block's last TKNPET call
+ * (column 1 before any): per entry its name (12), type code (1 integer, 2 real, 3 text), integer
+ * and real slots, the text that comes with the value (12) and units (16); a text entry has no
+ * slot of its own. In-out count. A pumparound the column does not have gives TK_UNKNOWN_ITEM and a
+ * count of 0. */
+TK_API void TKPTPP(char* block, tk_width block_width, tk_int* pumparound, tk_int* result_count, char* names,
+                   tk_width names_width, tk_int* type_codes, tk_int* integers, double* reals, char* value_texts,
+                   tk_width value_texts_width, char* units, tk_width units_width, tk_int* status);
+
+/* The number of rate-based results of column `column` (from 1) of a block. No status. */
+TK_API void TKRTNR(char* block, tk_width block_width, tk_int* column, tk_int* result_count);
+
+/* The rate-based results of a column: name (12), value, the text that comes with it (12), units
+ * (16). In-out count; a column the block does not have gives TK_UNKNOWN_ITEM and a count of 0. */
+TK_API void TKRTRS(char* block, tk_width block_width, tk_int* column, tk_int* result_count, char* names,
+                   tk_width names_width, double* values, char* value_texts, tk_width value_texts_width, char* units,
+                   tk_width units_width, tk_int* status);
+
 /* --- Heating and cooling curves ----------------------------------------------------------------- */
 
 /* Record widths of the curve routines. A curve is named by its ID (8), its property (16) and its
@@ -484,32 +519,6 @@ TK_API void TKHXNO(char* block, tk_width block_width, tk_int* count, char* names
  * zero flag and count. No status. */
 TK_API void TKVLE(char* block, tk_width block_width, tk_int* flag, tk_int* count, char* components,
                   tk_width components_width, double* f, double* x, double* y, double* rk, double* x2, double* rk2);
-
-/* Twelve counts of column `column` (from 1) of a block, each its own argument: 1 stages, 2 profile
- * components, 3 profiles, 4 stripper results (0 without a stripper), 5 pumparounds, 6 the most
- * results a pumparound of the column has, 7 rate-based results, 8 sections, 9 to 12 always 0.
- * Zero counts for a column the block does not have. The column is remembered for TKPTPP. No
- * status. */
-TK_API void TKNPET(char* block, tk_width block_width, tk_int* column, tk_int* stage_count,
-                   tk_int* component_count, tk_int* profile_count, tk_int* stripper_result_count,
-                   tk_int* pumparound_count, tk_int* pumparound_result_count, tk_int* rate_based_count,
-                   tk_int* section_count, tk_int* ninth, tk_int* tenth, tk_int* eleventh, tk_int* twelfth);
-
-/* The stripper of a column: its name (8, rewritten) and results (name 12, value, the text that
- * comes with it 12, units 16). In-out count. A column without a stripper gives TK_UNKNOWN_ITEM and
- * a count of 0. */
-TK_API void TKPTRS(char* block, tk_width block_width, tk_int* column, tk_int* result_count, char* name,
-                   tk_width name_width, char* names, tk_width names_width, double* values, char* value_texts,
-                   tk_width value_texts_width, char* units, tk_width units_width, tk_int* status);
-
-/* The results of pumparound `pumparound` (from 1) of the column of the block's last TKNPET call
- * (column 1 before any): per entry its name (12), type code (1 integer, 2 real, 3 text), integer
- * and real slots, the text that comes with the value (12) and units (16); a text entry has no
- * slot of its own. In-out count. A pumparound the column does not have gives TK_UNKNOWN_ITEM and a
- * count of 0. */
-TK_API void TKPTPP(char* block, tk_width block_width, tk_int* pumparound, tk_int* result_count, char* names,
-                   tk_width names_width, tk_int* type_codes, tk_int* integers, double* reals, char* value_texts,
-                   tk_width value_texts_width, char* units, tk_width units_width, tk_int* status);
 
 /* --- Component properties --------------------------------------------------------------------- */
 
