@@ -172,10 +172,10 @@ void WriteLabel(std::ostream& out, double x, double y, double font, const char* 
       << XmlEscaped(text) << "</text>";
 }
 
-void WriteMarkers(std::ostream& out) {
+void WriteMarkers(std::ostream& out, const std::string& prefix) {
   out << "<defs>";
   for (const char* kind : {"MATERIAL", "HEAT", "WORK"}) {
-    out << "<marker id=\"" << MarkerOf(kind)
+    out << "<marker id=\"" << XmlEscaped(prefix) << MarkerOf(kind)
         << "\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"6.5\" markerHeight=\"6.5\" "
            "orient=\"auto\"><path d=\"M0,0 L10,5 L0,10 L2.5,5 Z\" fill=\""
         << StyleOf(kind).color << "\"/></marker>";
@@ -183,7 +183,7 @@ void WriteMarkers(std::ostream& out) {
   out << "</defs>\n";
 }
 
-void WriteStream(std::ostream& out, const Canvas& canvas, const Stream& stream) {
+void WriteStream(std::ostream& out, const Canvas& canvas, const Stream& stream, const std::string& prefix) {
   Style style = StyleOf(stream.kind);
   out << "<g class=\"stream\" data-id=\"" << XmlEscaped(stream.id) << "\" data-kind=\"" << XmlEscaped(stream.kind)
       << "\"><title>" << XmlEscaped(stream.id) << "</title>";
@@ -194,7 +194,7 @@ void WriteStream(std::ostream& out, const Canvas& canvas, const Stream& stream) 
     out << "\" fill=\"none\" stroke=\"" << style.color << "\" stroke-width=\"" << SvgNumber(kStreamStroke)
         << "\" stroke-linejoin=\"round\"";
     if (*style.dashes) out << " stroke-dasharray=\"" << style.dashes << "\"";
-    out << " marker-end=\"url(#" << MarkerOf(stream.kind) << ")\"/>";
+    out << " marker-end=\"url(#" << XmlEscaped(prefix) << MarkerOf(stream.kind) << ")\"/>";
   }
   WriteLabel(out, canvas.X(stream.x), canvas.Y(stream.y), kStreamFont, style.color, "normal", stream.id);
   out << "</g>\n";
@@ -217,7 +217,7 @@ void WriteBlock(std::ostream& out, const Canvas& canvas, const Block& block) {
 
 }  // namespace
 
-std::string FlowsheetSvg(const Json& flowsheet, const StreamKinds& kinds) {
+std::string FlowsheetSvg(const Json& flowsheet, const StreamKinds& kinds, const SvgOptions& options) {
   std::string name = Text(flowsheet, "name");
   std::vector<Block> blocks = BlocksOf(flowsheet);
   std::vector<Stream> streams = StreamsOf(flowsheet, kinds);
@@ -243,12 +243,12 @@ std::string FlowsheetSvg(const Json& flowsheet, const StreamKinds& kinds) {
   double height = bounds.Height() * kPixelsPerUnit + 2 * kMargin + kTitleBand;
 
   std::ostringstream out;
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << SvgNumber(width) << "\" height=\""
+  if (options.standalone) out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << SvgNumber(width) << "\" height=\""
       << SvgNumber(height) << "\" viewBox=\"0 0 " << SvgNumber(width) << " " << SvgNumber(height)
       << "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n"
       << "<title>" << XmlEscaped(title) << "</title>\n";
-  WriteMarkers(out);
+  WriteMarkers(out, options.id_prefix);
   out << "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   out << "<text x=\"" << SvgNumber(kMargin) << "\" y=\"" << SvgNumber(kMargin / 2 + 10)
       << "\" font-size=\"16\" font-weight=\"bold\" fill=\"#263238\">" << XmlEscaped(title) << "</text>\n";
@@ -257,7 +257,7 @@ std::string FlowsheetSvg(const Json& flowsheet, const StreamKinds& kinds) {
         << "\" font-size=\"12\" fill=\"#607d8b\">No blocks or streams are drawn on this flowsheet.</text>\n";
   }
   out << "<g class=\"streams\">\n";
-  for (const Stream& stream : streams) WriteStream(out, canvas, stream);
+  for (const Stream& stream : streams) WriteStream(out, canvas, stream, options.id_prefix);
   out << "</g>\n<g class=\"blocks\">\n";
   for (const Block& block : blocks) WriteBlock(out, canvas, block);
   out << "</g>\n</svg>\n";

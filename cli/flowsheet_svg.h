@@ -14,9 +14,15 @@ namespace corvane::cli {
 // A stream not listed is a material stream.
 using StreamKinds = std::map<std::string, std::string>;
 
+// How the picture is written.
+struct SvgOptions {
+  bool standalone = true;  // an SVG file (with its XML declaration), else an element for a page
+  std::string id_prefix;   // put before the IDs the picture defines, unique per picture on a page
+};
+
 // `flowsheet` is one entry of the document's "flowsheets" ({"name", "blocks", "streams"}, as
 // `corvane import --drawing` writes it); members missing or of the wrong type are taken as empty
-// or zero. Returns a complete SVG document (UTF-8).
-std::string FlowsheetSvg(const Json& flowsheet, const StreamKinds& kinds);
+// or zero. Returns a complete SVG document (UTF-8), or the <svg> element alone.
+std::string FlowsheetSvg(const Json& flowsheet, const StreamKinds& kinds, const SvgOptions& options = {});
 
 }  // namespace corvane::cli

@@ -1,4 +1,3 @@
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,14 +24,13 @@ void AppendText(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-void AppendCell(std::string& out, const Json* value) {
-  if (!value || value->IsNull()) return;
-  if (const std::string* text = value->AsString()) return AppendText(out, *text);
-  if (const double* number = value->AsNumber()) return (void)(out += NumberText(*number));
-  if (const bool* flag = value->AsBool()) return out.push_back(*flag ? '1' : '0');
-  std::ostringstream text;
-  value->Write(text);
-  AppendText(out, text.str());
+void AppendCell(std::string& out, const TableCell& cell) {
+  switch (cell.kind) {
+    case TableCell::Kind::kNull: return;
+    case TableCell::Kind::kText: return AppendText(out, cell.text);
+    case TableCell::Kind::kInteger: out += std::to_string(cell.integer); return;
+    case TableCell::Kind::kReal: out += NumberText(cell.real); return;
+  }
 }
 
 // Each table becomes the text of one CSV file: a header of the column names, then the rows.
@@ -47,7 +45,7 @@ class CsvSink final : public TableSink {
     }
     text += "\r\n";
   }
-  void Row(std::span<const Json* const> cells) override {
+  void Row(std::span<const TableCell> cells) override {
     std::string& text = files_.back().second;
     for (std::size_t i = 0; i < cells.size(); ++i) {
       if (i) text.push_back(',');

@@ -15,9 +15,9 @@ WriteOutcome WriteDocument(const Json& document, OutputFormat format, const Outp
   switch (format) {
     case OutputFormat::Json: return WriteOutput(target, DocumentAsJson(document));
     case OutputFormat::Csv: return WriteFolder(target, DocumentAsCsv(document));
-    case OutputFormat::Sqlite: return WriteSqlite(document, target);
+    case OutputFormat::Sqlite: break;
   }
-  return WriteOutcome::Failed("unknown output format");
+  return WriteOutcome::Failed("this output format is not written from one document");
 }
 
 }  // namespace corvane::cli

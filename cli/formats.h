@@ -4,7 +4,7 @@
 // csv    a folder with one file per table of cli/tables.h, "<table>.csv": a header line of the
 //        column names, then one line per row; RFC 4180 quoting, CR LF line ends; an empty
 //        unquoted field is NULL, an empty text is written "".
-// sqlite a database file with the tables of cli/tables.h; every value bound as a parameter.
+// sqlite the runs database (docs/database.md), written by cli/import_runs.h, not here.
 #pragma once
 
 #include <string>
@@ -29,12 +29,7 @@ std::vector<std::string> CsvFileNames();
 // True for a format that writes a folder of files.
 inline bool WritesFolder(OutputFormat format) { return format == OutputFormat::Csv; }
 
-// Writes the document as a new SQLite database to `target`: built in a temporary file beside a
-// file target (renamed into place when complete) or in the system's temporary folder for a stream
-// or descriptor (then copied to it and removed).
-WriteOutcome WriteSqlite(const Json& document, const OutputTarget& target);
-
-// Writes the document in `format` to `target`.
+// Writes the document in `format` (json or csv) to `target`.
 WriteOutcome WriteDocument(const Json& document, OutputFormat format, const OutputTarget& target);
 
 }  // namespace corvane::cli

@@ -138,7 +138,8 @@ int HostSession::Start(const std::string& run, const std::string& units, const s
   return kExitSuccess;
 }
 
-int HostSession::OpenRun() {
+int HostSession::OpenRun(ImportObserver* observer) {
+  if (observer) observer->Calling("OpenResultsFile", user_run_);
   std::string problem;
   switch (cli::OpenRun(reader_.get(), paths_.run, settings_, problem)) {
     case OpenOutcome::Opened: return kExitSuccess;

@@ -14,6 +14,8 @@
 
 namespace corvane::cli {
 
+class ImportObserver;
+
 // The files of one command as the component is to be given them, and the toolkit's log.
 struct ComponentPaths {
   std::string log;         // as the user knows it
@@ -79,8 +81,8 @@ class HostSession {
   int Start(const std::string& run, const std::string& units, const std::string& properties,
             const std::string& drawing);
   // Opens the run given to Start: kExitSuccess, or kExitCannotOpen after the component's message
-  // and the reasons (the log is then kept).
-  int OpenRun();
+  // and the reasons (the log is then kept). `observer` (may be null) is told of the call.
+  int OpenRun(ImportObserver* observer = nullptr);
 
   IVQMapperReader* reader() const { return reader_.get(); }
   // Lets the reader go (it closes what it holds).

@@ -1,21 +1,72 @@
 #include "cli/import.h"
 
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <thread>
 #include <vector>
 
 #include "cli/host_session.h"
-#include "cli/import_context.h"
+#include "cli/import_runs.h"
 #include "cli/installation.h"
 #include "cli/output_target.h"
-#include "cli/sections.h"
-#include "com/com.h"
+#include "cli/run_file.h"
+#include "cli/run_import.h"
 
 namespace corvane::cli {
 
 namespace {
 
+struct Input {
+  std::string what;  // "run", "drawing", ...
+  std::string path;
+};
+
+// Every file the import reads.
+std::vector<Input> InputsOf(const ImportOptions& options, const std::vector<std::string>& drawings) {
+  std::vector<Input> inputs;
+  for (const std::string& run : options.runs) inputs.push_back({"run", run});
+  for (const std::string& drawing : drawings)
+    if (!drawing.empty()) inputs.push_back({"drawing", drawing});
+  inputs.push_back({"units setting file", options.units.empty() ? BundledUnitsFile().string() : options.units});
+  inputs.push_back(
+      {"properties setting file", options.properties.empty() ? BundledPropertiesFile().string() : options.properties});
+  return inputs;
+}
+
+// The command line as a whole, checked before anything is read: the runs and their drawings.
+std::string RunListProblem(const ImportOptions& options) {
+  if (options.runs.size() > 1 && options.format != OutputFormat::Sqlite)
+    return "several runs are imported into one database: add --format sqlite -o FILE";
+  if (!options.drawing.empty() && options.runs.size() > 1)
+    return "--drawing names the drawing of one run; with several runs, --drawings takes each run's drawing "
+           "from beside it";
+  if (!options.drawing.empty() && options.drawings_beside) return "--drawing and --drawings exclude each other";
+  // A run named twice, by any spelling or link, would be imported twice into one row.
+  std::map<std::pair<dev_t, ino_t>, const std::string*> seen_nodes;
+  std::map<std::string, const std::string*> seen_paths;
+  for (const std::string& run : options.runs) {
+    const std::string* earlier = nullptr;
+    struct stat info;
+    if (::stat(run.c_str(), &info) == 0) {
+      auto [at, added] = seen_nodes.emplace(std::make_pair(info.st_dev, info.st_ino), &run);
+      if (!added) earlier = at->second;
+    }
+    auto [at, added] = seen_paths.emplace(DescribeRunFile(run, {}).resolved_path, &run);
+    if (!added && !earlier) earlier = at->second;
+    if (earlier) {
+      if (*earlier == run) return "the run " + run + " is listed twice; name each run once";
+      return "the run " + run + " is listed twice (also as " + *earlier + "); name each run once";
+    }
+  }
+  return {};
+}
+
 // The output of the import, checked before anything is read: its kind must suit the format, and it
 // must not be one of the import's own input files.
-std::string CheckOutput(const ImportOptions& options, OutputTarget& target) {
+std::string CheckOutput(const ImportOptions& options, const std::vector<std::string>& drawings, OutputTarget& target) {
   if (options.format == OutputFormat::Sqlite && options.output.empty())
     return "--format sqlite needs an output file (-o)";
   const bool folder = WritesFolder(options.format);
@@ -32,58 +83,75 @@ std::string CheckOutput(const ImportOptions& options, OutputTarget& target) {
       if (file.IsFile()) written.push_back(file);
     }
   }
-  const std::pair<const char*, std::string> inputs[] = {
-      {"run", options.run},
-      {"drawing", options.drawing},
-      {"units setting file", options.units.empty() ? BundledUnitsFile().string() : options.units},
-      {"properties setting file", options.properties.empty() ? BundledPropertiesFile().string() : options.properties},
-  };
+  const std::vector<Input> inputs = InputsOf(options, drawings);
   for (const OutputTarget& file : written) {
-    for (const auto& [what, path] : inputs) {
-      if (SameNode(file.path, path))
-        return "the output " + file.Name() + " is the " + what + " of this import; name another file";
+    for (const Input& input : inputs) {
+      if (SameNode(file.path, input.path))
+        return "the output " + file.Name() + " is the " + input.what + " " + input.path + " of this import; name another file";
     }
   }
   return {};
 }
 
+// One run imported in this process and written as JSON or CSV.
+int ImportOneRun(const ImportOptions& options, const OutputTarget& target, std::ostream& errors) {
+  Json document;
+  int status = ImportRunHere("Import", {options.runs.front(), options.drawing, options.units, options.properties},
+                             options.quiet, options.verbose, errors, document);
+  if (status != kExitSuccess && status != kExitWithErrors) return status;
+  return StatusAfterWriting(WriteDocument(document, options.format, target), status, errors);
+}
+
 }  // namespace
 
+std::string DrawingBeside(const std::string& run) {
+  std::string stem = run;
+  constexpr std::string_view kSummary = ".sum.json";
+  std::size_t slash = run.find_last_of('/');
+  std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  if (stem.size() > kSummary.size() + name && stem.compare(stem.size() - kSummary.size(), kSummary.size(), kSummary) == 0) {
+    stem.resize(stem.size() - kSummary.size());
+  } else if (std::size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > name) {
+    stem.resize(dot);
+  }
+  std::string drawing = stem + ".drawing.json";
+  struct stat info;
+  return ::stat(drawing.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? drawing : std::string();
+}
+
+unsigned ProcessorCount() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  unsigned count = std::thread::hardware_concurrency();
+  return count > 0 ? count : 1;
+}
+
 int RunImport(const ImportOptions& options, std::ostream& errors) {
-  OutputTarget target;
-  if (std::string problem = CheckOutput(options, target); !problem.empty()) {
+  if (std::string problem = RunListProblem(options); !problem.empty()) {
     errors << "corvane: " << problem << "\n";
     return kExitUsage;
   }
-  HostSession session("Import", errors);
-  if (int status = session.Start(options.run, options.units, options.properties, options.drawing); status != kExitSuccess)
-    return status;
-  if (int status = session.OpenRun(); status != kExitSuccess) return status;
-  IVQMapperReader* reader = session.reader();
-
-  ImportContext context(reader);
-  ImportRun(context);
-  ImportInventory(context);
-  ImportComponentResults(context);
-  ImportStreamResults(context);
-  ImportBlockResults(context);
-  ImportConnectivity(context);
-  ImportSheetConnections(context);
-  if (!options.drawing.empty()) ImportFlowsheets(context, session.paths().drawing, options.drawing);
-  VARIANT_BOOL closed = VARIANT_FALSE;
-  context.Check(reader->CloseResultsFile(&closed), "CloseResultsFile");
-  session.ReleaseReader();
-
-  Json& document = context.document();
-  document.Set("messages", session.TakeMessages());
-  if (!document.Find("errors")) document.Set("errors", Json::MakeArray());
-  WriteOutcome written = WriteDocument(document, options.format, target);
-  switch (written.kind) {
-    case WriteOutcome::Kind::kWritten: break;
-    case WriteOutcome::Kind::kPipeClosed: return kExitPipeClosed;
-    case WriteOutcome::Kind::kFailed: errors << "corvane: " << written.problem << "\n"; return kExitCannotWrite;
+  std::vector<std::string> drawings;
+  for (const std::string& run : options.runs)
+    drawings.push_back(options.drawings_beside ? DrawingBeside(run) : options.drawing);
+  OutputTarget target;
+  if (std::string problem = CheckOutput(options, drawings, target); !problem.empty()) {
+    errors << "corvane: " << problem << "\n";
+    return kExitUsage;
   }
-  return context.AnyFailed() ? kExitWithErrors : kExitSuccess;
+  if (options.format != OutputFormat::Sqlite) return ImportOneRun(options, target, errors);
+
+  DatabaseImportOptions database;
+  database.runs = options.runs;
+  database.drawings = std::move(drawings);
+  database.units = options.units;
+  database.properties = options.properties;
+  database.jobs = std::max(1u, std::min<unsigned>(options.jobs ? options.jobs : ProcessorCount(),
+                                                  static_cast<unsigned>(options.runs.size())));
+  database.wait_seconds = options.wait_seconds;
+  database.show_progress = !options.quiet && ::isatty(2);
+  database.verbose = options.verbose;
+  return ImportIntoDatabase(database, target, errors);
 }
 
 }  // namespace corvane::cli

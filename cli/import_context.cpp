@@ -1,12 +1,10 @@
 #include "cli/import_context.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 namespace corvane::cli {
 
-ImportContext::ImportContext(IVQMapperReader* reader) : reader_(reader), show_progress_(isatty(2) != 0) {}
+ImportContext::ImportContext(IVQMapperReader* reader) : reader_(reader) {}
 
 CallOutcome ImportContext::Check(HRESULT result, std::string_view call, std::string_view id) {
   if (SUCCEEDED(result)) return CallOutcome::Answered;
@@ -32,13 +30,6 @@ CallOutcome ImportContext::Check(HRESULT result, std::string_view call, std::str
 }
 
 Json& ImportContext::Section(std::string_view name, Json value) { return document_.Set(name, std::move(value)); }
-
-void ImportContext::Progress(std::string_view what, std::size_t done, std::size_t total) const {
-  if (!show_progress_) return;
-  std::fprintf(stderr, "\r%.*s %zu/%zu%s", static_cast<int>(what.size()), what.data(), done, total,
-               done == total ? "\n" : "");
-  std::fflush(stderr);
-}
 
 HRESULT ItemsToRows(IResultItems* items, Json& rows) {
   LONG count = 0;

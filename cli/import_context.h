@@ -30,6 +30,18 @@ struct Inventory {
   std::vector<ListedComponent> components;
 };
 
+// Told what an import does as it does it: cli/progress.h shows it, a worker sends it on.
+class ImportObserver {
+ public:
+  virtual ~ImportObserver() = default;
+  // The reader call `call` is about to be made, about item `id` (empty: about none).
+  virtual void Calling(std::string_view call, std::string_view id) = 0;
+  // The run's ID lists are in: `total` items (components, streams and blocks) to ask for.
+  virtual void ItemsListed(std::size_t total) = 0;
+  // One more item's results are in.
+  virtual void ItemDone() = 0;
+};
+
 // How one reader call went.
 enum class CallOutcome {
   Answered,  // succeeded
@@ -52,18 +64,36 @@ class ImportContext {
   // item); a failure is recorded with the reader's description.
   CallOutcome Check(HRESULT result, std::string_view call, std::string_view id = {});
 
+  // Makes the reader call `call` about item `id` (empty: about none): tells the observer, runs
+  // `make_call` (which answers the call's HRESULT) and classifies the result as Check does.
+  template <class MakeCall>
+  CallOutcome Ask(std::string_view call, std::string_view id, MakeCall&& make_call) {
+    Calling(call, id);
+    return Check(make_call(), call, id);
+  }
+
   // Sets the document's section `name` (a new array or object), replacing what was there.
   Json& Section(std::string_view name, Json value);
 
-  // Progress on standard error when that is a terminal: "<what> <done>/<total>".
-  void Progress(std::string_view what, std::size_t done, std::size_t total) const;
+  // Whom to tell what the import does (none by default); it must outlive the import.
+  void SetObserver(ImportObserver* observer) { observer_ = observer; }
+  // Tells the observer, when there is one.
+  void Calling(std::string_view call, std::string_view id = {}) const {
+    if (observer_) observer_->Calling(call, id);
+  }
+  void ItemsListed(std::size_t total) const {
+    if (observer_) observer_->ItemsListed(total);
+  }
+  void ItemDone() const {
+    if (observer_) observer_->ItemDone();
+  }
 
  private:
   IVQMapperReader* reader_;
   Json document_ = Json::MakeObject();
   Inventory inventory_;
   bool failed_ = false;
-  bool show_progress_ = false;
+  ImportObserver* observer_ = nullptr;
 };
 
 // Reader calls take their texts by reference: this keeps one BSTR alive for the call.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "cli/exit_status.h"
+
 namespace corvane::cli {
 
 namespace {
@@ -114,6 +116,16 @@ void TemporaryFile::Remove() {
   if (!path_.empty()) ::unlink(path_.c_str());
   for (const std::string& other : also_) ::unlink(other.c_str());
   on_signal_.clear();
+}
+
+int StatusAfterWriting(const WriteOutcome& outcome, int status, std::ostream& errors) {
+  switch (outcome.kind) {
+    case WriteOutcome::Kind::kWritten: return status;
+    case WriteOutcome::Kind::kPipeClosed: return kExitPipeClosed;
+    case WriteOutcome::Kind::kFailed: break;
+  }
+  errors << "corvane: " << outcome.problem << "\n";
+  return kExitCannotWrite;
 }
 
 mode_t ModeFor(const OutputTarget& target) { return target.exists ? target.mode : NewMode(0666); }

@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,6 +91,10 @@ WriteOutcome WriteFolder(const OutputTarget& target, const std::vector<FolderFil
 
 // Writes `content` whole to `target` (a descriptor, a stream or a file; not a folder).
 WriteOutcome WriteOutput(const OutputTarget& target, std::string_view content);
+
+// The exit status of a command whose output went as `outcome`: `status` when it was written,
+// kExitCannotWrite after printing the problem on `errors`, kExitPipeClosed for a closed pipe.
+int StatusAfterWriting(const WriteOutcome& outcome, int status, std::ostream& errors);
 
 // Writes `content` to the descriptor `fd`; the outcome names the output `name`. A regular file
 // behind `fd` is cut back to its size before the write when the write fails.

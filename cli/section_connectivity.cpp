@@ -36,7 +36,7 @@ void ImportConnectivity(ImportContext& context) {
     BSTR id_ref = id.get(), type_ref = type.get(), sheet_ref = sheet.get();
     com::Ref<IConnectionList> list;
     CallOutcome outcome =
-        context.Check(context.reader()->Connectivity(&id_ref, &type_ref, &sheet_ref, list.out()), "Connectivity", block.id);
+        context.Ask("Connectivity", block.id, [&] { return context.reader()->Connectivity(&id_ref, &type_ref, &sheet_ref, list.out()); });
     if (outcome == CallOutcome::NotBuilt) return;
     if (!section || i >= section->array().size()) return;
     Json& entry = section->array()[i];
@@ -55,7 +55,7 @@ void ImportConnectivity(ImportContext& context) {
 
 void ImportSheetConnections(ImportContext& context) {
   com::Ref<ISheetConnectionList> list;
-  if (context.Check(context.reader()->SheetConnections(list.out()), "SheetConnections") != CallOutcome::Answered) return;
+  if (context.Ask("SheetConnections", {}, [&] { return context.reader()->SheetConnections(list.out()); }) != CallOutcome::Answered) return;
   Json& section = context.Section("sheet_connections", Json::MakeArray());
   if (!list) return;
   LONG count = 0;

@@ -103,8 +103,7 @@ Json Flowsheet(ImportContext& context, const std::string& name, const ItemsByFlo
     com::Bstr id = Text(block.id), type = Text(block.type);
     BSTR id_ref = id.get(), type_ref = type.get();
     com::Ref<IBlockGraphicInfo> info;
-    if (context.Check(context.reader()->BlockGraphic(&id_ref, &type_ref, &sheet_ref, info.out()), "BlockGraphic",
-                      block.id) != CallOutcome::Answered || !info)
+    if (context.Ask("BlockGraphic", block.id, [&] { return context.reader()->BlockGraphic(&id_ref, &type_ref, &sheet_ref, info.out()); }) != CallOutcome::Answered || !info)
       continue;
     HRESULT hr = S_OK;
     Json entry = BlockEntry(info.get(), block.id, hr);
@@ -116,7 +115,7 @@ Json Flowsheet(ImportContext& context, const std::string& name, const ItemsByFlo
     com::Bstr id = Text(stream);
     BSTR id_ref = id.get();
     com::Ref<IStreamGraphicInfo> info;
-    if (context.Check(context.reader()->StreamGraphic(&id_ref, &sheet_ref, info.out()), "StreamGraphic", stream) !=
+    if (context.Ask("StreamGraphic", stream, [&] { return context.reader()->StreamGraphic(&id_ref, &sheet_ref, info.out()); }) !=
             CallOutcome::Answered ||
         !info)
       continue;
@@ -134,7 +133,7 @@ void ImportFlowsheets(ImportContext& context, const std::string& drawing, const 
   com::Bstr file = Text(drawing);
   BSTR file_ref = file.get();
   SHORT status = 0;
-  if (context.Check(reader->OpenGraphicsFile(&file_ref, &status), "OpenGraphicsFile", shown) != CallOutcome::Answered)
+  if (context.Ask("OpenGraphicsFile", shown, [&] { return reader->OpenGraphicsFile(&file_ref, &status); }) != CallOutcome::Answered)
     return;
   if (status != 0) {
     com::SetErrorDescription("corvane", "the drawing could not be loaded: status " + std::to_string(status) + ": " +
@@ -143,7 +142,7 @@ void ImportFlowsheets(ImportContext& context, const std::string& drawing, const 
     return;
   }
   com::Ref<IFlowsheetIDList> list;
-  if (context.Check(reader->FlowsheetIDs(list.out()), "FlowsheetIDs") == CallOutcome::Answered && list) {
+  if (context.Ask("FlowsheetIDs", {}, [&] { return reader->FlowsheetIDs(list.out()); }) == CallOutcome::Answered && list) {
     Json& section = context.Section("flowsheets", Json::MakeArray());
     const ItemsByFlowsheet<ListedBlock> blocks = ByFlowsheet(context.inventory().blocks);
     const ItemsByFlowsheet<std::string> streams = ByFlowsheet(context.inventory().streams);
@@ -157,7 +156,7 @@ void ImportFlowsheets(ImportContext& context, const std::string& drawing, const 
     }
   }
   SHORT closed = 0;
-  context.Check(reader->CloseGraphicsFile(&closed), "CloseGraphicsFile");
+  context.Ask("CloseGraphicsFile", {}, [&] { return reader->CloseGraphicsFile(&closed); });
 }
 
 }  // namespace corvane::cli

@@ -13,7 +13,7 @@ std::string ListText(List* list, Member member, LONG position) {
 
 void ListComponents(ImportContext& context) {
   com::Ref<IComponentIDList> list;
-  if (context.Check(context.reader()->ComponentIDs(list.out()), "ComponentIDs") != CallOutcome::Answered) return;
+  if (context.Ask("ComponentIDs", {}, [&] { return context.reader()->ComponentIDs(list.out()); }) != CallOutcome::Answered) return;
   Json& section = context.Section("components", Json::MakeArray());
   LONG count = 0;
   if (!list || context.Check(list->get_Count(&count), "ComponentIDList.Count") != CallOutcome::Answered) return;
@@ -30,7 +30,7 @@ void ListComponents(ImportContext& context) {
 
 void ListStreams(ImportContext& context) {
   com::Ref<IStreamIDList> list;
-  if (context.Check(context.reader()->StreamIDs(list.out()), "StreamIDs") != CallOutcome::Answered) return;
+  if (context.Ask("StreamIDs", {}, [&] { return context.reader()->StreamIDs(list.out()); }) != CallOutcome::Answered) return;
   Json& section = context.Section("streams", Json::MakeArray());
   LONG count = 0;
   if (!list || context.Check(list->get_Count(&count), "StreamIDList.Count") != CallOutcome::Answered) return;
@@ -45,7 +45,7 @@ void ListStreams(ImportContext& context) {
 
 void ListBlocks(ImportContext& context) {
   com::Ref<IBlockIDList> list;
-  if (context.Check(context.reader()->BlockIDS(list.out()), "BlockIDS") != CallOutcome::Answered) return;
+  if (context.Ask("BlockIDS", {}, [&] { return context.reader()->BlockIDS(list.out()); }) != CallOutcome::Answered) return;
   Json& section = context.Section("blocks", Json::MakeArray());
   LONG count = 0;
   if (!list || context.Check(list->get_Count(&count), "BlockIDList.Count") != CallOutcome::Answered) return;
@@ -67,6 +67,8 @@ void ImportInventory(ImportContext& context) {
   ListComponents(context);
   ListStreams(context);
   ListBlocks(context);
+  const Inventory& listed = context.inventory();
+  context.ItemsListed(listed.components.size() + listed.streams.size() + listed.blocks.size());
 }
 
 }  // namespace corvane::cli

@@ -6,13 +6,13 @@ void ImportRun(ImportContext& context) {
   IVQMapperReader* reader = context.reader();
   Json run = Json::MakeObject();
   com::Bstr text;
-  run.Set("name", context.Check(reader->RunName(text.out()), "RunName") == CallOutcome::Answered ? Json(text.utf8()) : Json());
-  run.Set("date", context.Check(reader->RunDate(text.out()), "RunDate") == CallOutcome::Answered ? Json(text.utf8()) : Json());
-  run.Set("description", context.Check(reader->RunDescription(text.out()), "RunDescription") == CallOutcome::Answered
+  run.Set("name", context.Ask("RunName", {}, [&] { return reader->RunName(text.out()); }) == CallOutcome::Answered ? Json(text.utf8()) : Json());
+  run.Set("date", context.Ask("RunDate", {}, [&] { return reader->RunDate(text.out()); }) == CallOutcome::Answered ? Json(text.utf8()) : Json());
+  run.Set("description", context.Ask("RunDescription", {}, [&] { return reader->RunDescription(text.out()); }) == CallOutcome::Answered
                              ? Json(text.utf8())
                              : Json());
   DOUBLE scale = 0;
-  run.Set("scale_factor", context.Check(reader->ScaleFactor(&scale), "ScaleFactor") == CallOutcome::Answered ? Json(scale) : Json());
+  run.Set("scale_factor", context.Ask("ScaleFactor", {}, [&] { return reader->ScaleFactor(&scale); }) == CallOutcome::Answered ? Json(scale) : Json());
   context.Section("run", std::move(run));
 }
 

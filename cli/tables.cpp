@@ -2,6 +2,8 @@
 
 #include <array>
 #include <initializer_list>
+#include <sstream>
+#include <string>
 
 namespace corvane::cli {
 
@@ -11,50 +13,55 @@ constexpr ColumnType kText = ColumnType::kText;
 constexpr ColumnType kInteger = ColumnType::kInteger;
 constexpr ColumnType kReal = ColumnType::kReal;
 
-constexpr Column kRun[] = {{"name", kText, false}, {"date", kText, false}, {"description", kText, false},
+constexpr Column kRunColumns[] = {{"name", kText, false}, {"date", kText, false}, {"description", kText, false},
                            {"scale_factor", kReal, false}};
-constexpr Column kItems[] = {{"section", kText, true},        {"id", kText, true},
+constexpr Column kItemsColumns[] = {{"section", kText, true},        {"id", kText, true},
                              {"sub_id", kText, false},        {"type", kText, false},
                              {"alias", kText, false},         {"result_count", kInteger, false},
                              {"connection_count", kInteger, false}};
-constexpr Column kResults[] = {{"section", kText, true}, {"id", kText, true},     {"position", kInteger, true},
+constexpr Column kResultsColumns[] = {{"section", kText, true}, {"id", kText, true},     {"position", kInteger, true},
                                {"name", kText, false},   {"value", kText, false}, {"units", kText, false},
                                {"component", kText, false}};
-constexpr Column kConnectivity[] = {{"block", kText, true},  {"position", kInteger, true}, {"stream", kText, false},
+constexpr Column kConnectivityColumns[] = {{"block", kText, true},  {"position", kInteger, true}, {"stream", kText, false},
                                     {"type", kText, false},  {"inlet", kInteger, false},   {"port", kText, false}};
-constexpr Column kSheetConnections[] = {{"position", kInteger, true}, {"from_id", kText, false},
+constexpr Column kSheetConnectionsColumns[] = {{"position", kInteger, true}, {"from_id", kText, false},
                                         {"to_id", kText, false},      {"direction", kInteger, false}};
-constexpr Column kFlowsheets[] = {{"position", kInteger, true}, {"name", kText, false}};
-constexpr Column kFlowsheetBlocks[] = {{"flowsheet", kText, true}, {"id", kText, true},       {"icon", kText, false},
+constexpr Column kFlowsheetsColumns[] = {{"position", kInteger, true}, {"name", kText, false}};
+constexpr Column kFlowsheetBlocksColumns[] = {{"flowsheet", kText, true}, {"id", kText, true},       {"icon", kText, false},
                                        {"x", kReal, false},        {"y", kReal, false},       {"scale", kReal, false},
                                        {"angle", kReal, false},    {"flag", kInteger, false}, {"offset_x", kReal, false},
                                        {"offset_y", kReal, false}};
-constexpr Column kFlowsheetStreams[] = {{"flowsheet", kText, true}, {"id", kText, true}, {"x", kReal, false},
+constexpr Column kFlowsheetStreamsColumns[] = {{"flowsheet", kText, true}, {"id", kText, true}, {"x", kReal, false},
                                         {"y", kReal, false},        {"point_count", kInteger, false}};
-constexpr Column kFlowsheetPoints[] = {{"flowsheet", kText, true}, {"stream", kText, true}, {"position", kInteger, true},
+constexpr Column kFlowsheetPointsColumns[] = {{"flowsheet", kText, true}, {"stream", kText, true}, {"position", kInteger, true},
                                        {"x", kReal, false},        {"y", kReal, false}};
-constexpr Column kMessages[] = {{"position", kInteger, true}, {"text", kText, false}, {"icon", kText, false}};
-constexpr Column kErrors[] = {{"position", kInteger, true}, {"call", kText, false}, {"id", kText, false},
+constexpr Column kMessagesColumns[] = {{"position", kInteger, true}, {"text", kText, false}, {"icon", kText, false}};
+constexpr Column kErrorsColumns[] = {{"position", kInteger, true}, {"call", kText, false}, {"id", kText, false},
                               {"description", kText, false}};
 
-enum Table {
-  kRunTable, kItemsTable, kResultsTable, kConnectivityTable, kSheetConnectionsTable, kFlowsheetsTable,
-  kFlowsheetBlocksTable, kFlowsheetStreamsTable, kFlowsheetPointsTable, kMessagesTable, kErrorsTable, kTableCount
-};
+using enum TableId;
 
 constexpr std::array<TableShape, kTableCount> kTables = {{
-    {"run", kRun},
-    {"items", kItems},
-    {"results", kResults},
-    {"connectivity", kConnectivity},
-    {"sheet_connections", kSheetConnections},
-    {"flowsheets", kFlowsheets},
-    {"flowsheet_blocks", kFlowsheetBlocks},
-    {"flowsheet_streams", kFlowsheetStreams},
-    {"flowsheet_points", kFlowsheetPoints},
-    {"messages", kMessages},
-    {"errors", kErrors},
+    {kRun, "run", kRunColumns},
+    {kItems, "items", kItemsColumns},
+    {kResults, "results", kResultsColumns},
+    {kConnectivity, "connectivity", kConnectivityColumns},
+    {kSheetConnections, "sheet_connections", kSheetConnectionsColumns},
+    {kFlowsheets, "flowsheets", kFlowsheetsColumns},
+    {kFlowsheetBlocks, "flowsheet_blocks", kFlowsheetBlocksColumns},
+    {kFlowsheetStreams, "flowsheet_streams", kFlowsheetStreamsColumns},
+    {kFlowsheetPoints, "flowsheet_points", kFlowsheetPointsColumns},
+    {kMessages, "messages", kMessagesColumns},
+    {kErrors, "errors", kErrorsColumns},
 }};
+
+constexpr std::size_t kMostColumns = 10;
+
+static_assert([] {
+  for (std::size_t i = 0; i < kTableCount; ++i)
+    if (static_cast<std::size_t>(kTables[i].id) != i || kTables[i].columns.size() > kMostColumns) return false;
+  return true;
+}());
 
 const Json::Array& ArrayOf(const Json& document, std::string_view key) {
   static const Json::Array kEmpty;
@@ -72,27 +79,52 @@ Json CountOf(const Json& item, std::string_view key) {
   return list && list->IsArray() ? Json(static_cast<long>(list->array().size())) : Json();
 }
 
-// Adds one row of the table being handed to a sink.
+// Adds one row of the table being handed to a sink, each value as the cell its column takes.
 class RowAdder {
  public:
-  explicit RowAdder(TableSink& sink) : sink_(sink) {}
-  void operator()(std::initializer_list<const Json*> cells) { sink_.Row({cells.begin(), cells.size()}); }
+  RowAdder(TableSink& sink, const TableShape& table) : sink_(sink), columns_(table.columns) {}
+  void operator()(std::initializer_list<const Json*> values) {
+    std::size_t i = 0;
+    for (const Json* value : values) {
+      cells_[i] = CellOf(value, columns_[i].type, texts_[i]);
+      ++i;
+    }
+    sink_.Row({cells_.data(), i});
+  }
 
  private:
+  static TableCell CellOf(const Json* value, ColumnType type, std::string& storage) {
+    if (!value || value->IsNull()) return TableCell::Null();
+    if (const std::string* text = value->AsString()) return TableCell::Text(*text);
+    if (const bool* flag = value->AsBool()) return TableCell::Integer(*flag ? 1 : 0);
+    if (const double* number = value->AsNumber()) {
+      if (type == ColumnType::kInteger && *number == static_cast<double>(static_cast<std::int64_t>(*number)))
+        return TableCell::Integer(static_cast<std::int64_t>(*number));
+      return TableCell::Real(*number);
+    }
+    std::ostringstream text;
+    value->Write(text);
+    storage = text.str();
+    return TableCell::Text(storage);
+  }
   TableSink& sink_;
+  std::span<const Column> columns_;
+  std::array<TableCell, kMostColumns> cells_;
+  std::array<std::string, kMostColumns> texts_;
 };
 
 // Hands table `table` to the sink: begun, the rows `rows` adds, ended.
 template <class Rows>
-void Hand(TableSink& sink, Table table, Rows&& rows) {
-  sink.BeginTable(kTables[table]);
-  RowAdder adder(sink);
+void Hand(TableSink& sink, TableId table, Rows&& rows) {
+  const TableShape& shape = kTables[static_cast<std::size_t>(table)];
+  sink.BeginTable(shape);
+  RowAdder adder(sink, shape);
   rows(adder);
   sink.EndTable();
 }
 
 void RunTable(const Json& document, TableSink& sink) {
-  Hand(sink, kRunTable, [&](RowAdder& row) {
+  Hand(sink, kRun, [&](RowAdder& row) {
     if (const Json* run = document.Find("run"))
       row({run->Find("name"), run->Find("date"), run->Find("description"), run->Find("scale_factor")});
   });
@@ -101,7 +133,7 @@ void RunTable(const Json& document, TableSink& sink) {
 constexpr const char* kSections[] = {"components", "streams", "blocks"};
 
 void ItemsTable(const Json& document, TableSink& sink) {
-  Hand(sink, kItemsTable, [&](RowAdder& row) {
+  Hand(sink, kItems, [&](RowAdder& row) {
     for (const char* section : kSections) {
       Json section_name(section);
       for (const Json& item : ArrayOf(document, section)) {
@@ -114,7 +146,7 @@ void ItemsTable(const Json& document, TableSink& sink) {
 }
 
 void ResultsTable(const Json& document, TableSink& sink) {
-  Hand(sink, kResultsTable, [&](RowAdder& row) {
+  Hand(sink, kResults, [&](RowAdder& row) {
     for (const char* section : kSections) {
       Json section_name(section);
       for (const Json& item : ArrayOf(document, section)) {
@@ -133,7 +165,7 @@ void ResultsTable(const Json& document, TableSink& sink) {
 Json Flag(const Json* value) { return value && value->AsBool() ? Json(*value->AsBool() ? 1 : 0) : Json(); }
 
 void ConnectivityTable(const Json& document, TableSink& sink) {
-  Hand(sink, kConnectivityTable, [&](RowAdder& row) {
+  Hand(sink, kConnectivity, [&](RowAdder& row) {
     for (const Json& block : ArrayOf(document, "blocks")) {
       long position = 0;
       for (const Json& connection : ArrayOf(block, "connectivity")) {
@@ -145,7 +177,7 @@ void ConnectivityTable(const Json& document, TableSink& sink) {
 }
 
 void SheetConnectionsTable(const Json& document, TableSink& sink) {
-  Hand(sink, kSheetConnectionsTable, [&](RowAdder& row) {
+  Hand(sink, kSheetConnections, [&](RowAdder& row) {
     long position = 0;
     for (const Json& connection : ArrayOf(document, "sheet_connections")) {
       Json at(++position);
@@ -156,14 +188,14 @@ void SheetConnectionsTable(const Json& document, TableSink& sink) {
 
 void FlowsheetTables(const Json& document, TableSink& sink) {
   const Json::Array& sheets = ArrayOf(document, "flowsheets");
-  Hand(sink, kFlowsheetsTable, [&](RowAdder& row) {
+  Hand(sink, kFlowsheets, [&](RowAdder& row) {
     long position = 0;
     for (const Json& sheet : sheets) {
       Json at(++position);
       row({&at, sheet.Find("name")});
     }
   });
-  Hand(sink, kFlowsheetBlocksTable, [&](RowAdder& row) {
+  Hand(sink, kFlowsheetBlocks, [&](RowAdder& row) {
     for (const Json& sheet : sheets) {
       for (const Json& b : ArrayOf(sheet, "blocks")) {
         Json flag = Flag(b.Find("flag"));
@@ -172,7 +204,7 @@ void FlowsheetTables(const Json& document, TableSink& sink) {
       }
     }
   });
-  Hand(sink, kFlowsheetStreamsTable, [&](RowAdder& row) {
+  Hand(sink, kFlowsheetStreams, [&](RowAdder& row) {
     for (const Json& sheet : sheets) {
       for (const Json& s : ArrayOf(sheet, "streams")) {
         Json points = CountOf(s, "points");
@@ -180,7 +212,7 @@ void FlowsheetTables(const Json& document, TableSink& sink) {
       }
     }
   });
-  Hand(sink, kFlowsheetPointsTable, [&](RowAdder& row) {
+  Hand(sink, kFlowsheetPoints, [&](RowAdder& row) {
     for (const Json& sheet : sheets) {
       for (const Json& s : ArrayOf(sheet, "streams")) {
         long position = 0;
@@ -194,7 +226,7 @@ void FlowsheetTables(const Json& document, TableSink& sink) {
 }
 
 void MessagesTable(const Json& document, TableSink& sink) {
-  Hand(sink, kMessagesTable, [&](RowAdder& row) {
+  Hand(sink, kMessages, [&](RowAdder& row) {
     long position = 0;
     for (const Json& m : ArrayOf(document, "messages")) {
       Json at(++position);
@@ -204,7 +236,7 @@ void MessagesTable(const Json& document, TableSink& sink) {
 }
 
 void ErrorsTable(const Json& document, TableSink& sink) {
-  Hand(sink, kErrorsTable, [&](RowAdder& row) {
+  Hand(sink, kErrors, [&](RowAdder& row) {
     long position = 0;
     for (const Json& e : ArrayOf(document, "errors")) {
       Json at(++position);

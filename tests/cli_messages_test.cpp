@@ -8,7 +8,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kSubcommandHint =
-    "(the subcommands are import, draw, register, unregister; corvane --help explains them)\n";
+    "(the subcommands are import, draw, report, merge, register, unregister; corvane --help explains them)\n";
 
 TEST_F(CorvaneTest, EachOutcomeHasItsOwnExitStatus) {
   const fs::path bad_run = env.WriteFile("bad.sum.json", "not a summary file");

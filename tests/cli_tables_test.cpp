@@ -1,12 +1,12 @@
-// CSV and SQLite hold everything the JSON document holds: every table, row by row, derived here
-// from the document itself and compared with what each format wrote.
+// CSV and the runs database hold everything the JSON document holds: every table, row by row,
+// derived here from the document itself and compared with what each format wrote.
 #include <simdjson.h>
-#include <sqlite3.h>
 
 #include <charconv>
 #include <optional>
 
 #include "tests/support/corvane_fixture.h"
+#include "tests/support/database_rows.h"
 
 namespace corvane::testing {
 namespace {
@@ -18,11 +18,7 @@ using simdjson::dom::element;
 using Cell = std::optional<std::string>;  // nullopt is NULL
 using Rows = std::vector<std::vector<Cell>>;
 
-std::string Number(double value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, end);
-}
+std::string Number(double value) { return ShortestNumber(value); }
 
 // A scalar of the document as a cell: texts as they are, numbers shortest, booleans 1 or 0.
 Cell CellOf(simdjson::simdjson_result<element> found) {
@@ -132,26 +128,25 @@ Rows ParseCsv(std::string_view text) {
   return rows;
 }
 
-Rows SqliteRows(sqlite3* db, const std::string& table) {
-  Rows rows;
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, ("SELECT * FROM " + table + " ORDER BY rowid").c_str(), -1, &statement, nullptr) != SQLITE_OK)
-    return {{Cell("no table " + table)}};
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    std::vector<Cell> row;
-    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-      switch (sqlite3_column_type(statement, i)) {
-        case SQLITE_NULL: row.emplace_back(); break;
-        case SQLITE_INTEGER: row.emplace_back(std::to_string(sqlite3_column_int64(statement, i))); break;
-        case SQLITE_FLOAT: row.emplace_back(Number(sqlite3_column_double(statement, i))); break;
-        default: row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)));
-      }
-    }
-    rows.push_back(std::move(row));
-  }
-  sqlite3_finalize(statement);
-  return rows;
-}
+// Each table of one run as the runs database holds it, in the document's order.
+const std::map<std::string, std::string> kDatabaseQueries = {
+    {"run", "SELECT name, date, description, scale_factor FROM runs"},
+    {"items", "SELECT section, id, sub_id, type, alias, result_count, connection_count FROM items ORDER BY item"},
+    {"results",
+     "SELECT i.section, i.id, r.seq, r.name, r.value, r.units, r.component FROM results r JOIN items i USING (item) "
+     "ORDER BY r.item, r.seq"},
+    {"connectivity",
+     "SELECT i.id, c.position, c.stream, c.type, c.inlet, c.port FROM connectivity c JOIN items i USING (item) "
+     "ORDER BY c.item, c.position"},
+    {"sheet_connections", "SELECT position, from_id, to_id, direction FROM sheet_connections ORDER BY position"},
+    {"flowsheets", "SELECT position, name FROM flowsheets ORDER BY position"},
+    {"flowsheet_blocks",
+     "SELECT flowsheet, id, icon, x, y, scale, angle, flag, offset_x, offset_y FROM flowsheet_blocks ORDER BY rowid"},
+    {"flowsheet_streams", "SELECT flowsheet, id, x, y, point_count FROM flowsheet_streams ORDER BY rowid"},
+    {"flowsheet_points", "SELECT flowsheet, stream, position, x, y FROM flowsheet_points ORDER BY rowid"},
+    {"messages", "SELECT position, text, icon FROM messages ORDER BY position"},
+    {"errors", "SELECT position, call, id, description FROM errors ORDER BY position"},
+};
 
 const char* const kTables[] = {"run",       "items",           "results",           "connectivity",
                                "sheet_connections", "flowsheets", "flowsheet_blocks", "flowsheet_streams",
@@ -206,17 +201,14 @@ void TablesTest::ExpectEveryRowOfTheDocument(const std::string& drawing, int sta
   std::sort(wanted.begin(), wanted.end());
   EXPECT_EQ(names, wanted);
 
-  sqlite3* handle = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   for (const char* table : kTables) {
     SCOPED_TRACE(table);
     Rows csv_rows = ParseCsv(ReadWholeFile(csv / (std::string(table) + ".csv")));
     ASSERT_FALSE(csv_rows.empty()) << "a header line";
     csv_rows.erase(csv_rows.begin());
     EXPECT_EQ(csv_rows, expected[table]) << "csv";
-    EXPECT_EQ(SqliteRows(handle, table), expected[table]) << "sqlite";
+    EXPECT_EQ(QueryRows(db, kDatabaseQueries.at(table)), expected[table]) << "sqlite";
   }
-  sqlite3_close(handle);
   EXPECT_EQ(OutputFolderEntries(), (std::vector<std::string>{"plant.db", "tables"})) << "no temporary file is left";
 }
 

@@ -5,11 +5,13 @@
 #include <sys/resource.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/host_env.h"
 
@@ -46,6 +48,27 @@ ProgramResult RunProgram(const std::string& name, const std::vector<std::string>
       out_fd = ends[1];
     }
   }
+  // A pseudo-terminal for standard error, read on a thread of its own while the program runs.
+  int terminal = -1;
+  std::string terminal_text;
+  std::thread terminal_reader;
+  if (setup.err_to_terminal) {
+    terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0) {
+      close(err_fd);
+      err_fd = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+      struct termios mode;
+      if (tcgetattr(err_fd, &mode) == 0) {
+        cfmakeraw(&mode);  // the text as written, no line ends translated
+        tcsetattr(err_fd, TCSANOW, &mode);
+      }
+      terminal_reader = std::thread([&] {
+        char chunk[4096];
+        for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;)
+          terminal_text.append(chunk, static_cast<std::size_t>(got));
+      });
+    }
+  }
   ProgramResult result;
   pid_t child = fork();
   if (child == 0) {
@@ -76,10 +99,14 @@ ProgramResult RunProgram(const std::string& name, const std::vector<std::string>
   waitpid(child, &status, 0);
   close(out_fd);
   close(err_fd);
+  if (terminal_reader.joinable()) {
+    terminal_reader.join();  // the read ends with EIO once no one has the terminal open
+    close(terminal);
+  }
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.out = setup.out_file.empty() && !setup.out_to_closed_pipe ? Slurp(out_path) : std::string();
-  result.err = Slurp(err_path);
+  result.err = setup.err_to_terminal ? terminal_text : Slurp(err_path);
   unlink(out_path);
   unlink(err_path);
   return result;

@@ -23,6 +23,7 @@ struct ProgramSetup {
   bool out_to_closed_pipe = false; // standard output a pipe whose reading end is already closed
   long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, or -1 for none
   std::vector<std::string> empty_variables;  // set, but to the empty text
+  bool err_to_terminal = false;    // standard error a terminal (a pseudo-terminal), read into err
   // Called in the parent once the child runs, with its process id (to signal it); the result is
   // collected after it returns.
   std::function<void(int pid)> while_running;

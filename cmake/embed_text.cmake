@@ -1,0 +1,25 @@
+# cmake -DOUTPUT=FILE.cpp -DNAMESPACE=NS -DINPUTS="NAME=PATH|NAME=PATH..." -P embed_text.cmake
+# Writes FILE.cpp defining, for each NAME=PATH, `extern const char NAME[]` in namespace NS, holding
+# the text of PATH. A text that holds the literal's closing delimiter, or the closing tag of the
+# HTML element it is written into ("</script" or "</style"), is refused.
+set(delimiter "corvane_text")
+set(body "// Made by cmake/embed_text.cmake: do not edit.\nnamespace ${NAMESPACE} {\n")
+string(REPLACE "|" ";" pairs "${INPUTS}")
+foreach(pair ${pairs})
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 name)
+  list(GET parts 1 path)
+  file(READ "${path}" text)
+  string(FIND "${text}" ")${delimiter}\"" found)
+  string(TOLOWER "${text}" lower)
+  string(FIND "${lower}" "</script" script_end)
+  string(FIND "${lower}" "</style" style_end)
+  if(NOT found EQUAL -1 OR NOT script_end EQUAL -1 OR NOT style_end EQUAL -1)
+    message(FATAL_ERROR "${path} holds text that would end its literal or its element")
+  endif()
+  string(APPEND body "extern const char ${name}[];\nconst char ${name}[] = R\"${delimiter}(${text})${delimiter}\";\n")
+endforeach()
+string(APPEND body "}  // namespace ${NAMESPACE}\n")
+file(WRITE "${OUTPUT}.new" "${body}")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")
