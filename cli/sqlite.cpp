@@ -30,6 +30,10 @@ std::string FileUri(const std::string& path, bool read_only) {
 }
 
 SqliteConnection::SqliteConnection(const std::string& uri, int flags) {
+  // The program keeps no count of SQLite's memory: counting costs a lock on every allocation.
+  // (Taken only when SQLite is not set up yet; otherwise it keeps its settings.)
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)configured;
   sqlite3* raw = nullptr;
   int opened = sqlite3_open_v2(uri.c_str(), &raw, flags | SQLITE_OPEN_URI, nullptr);
   db_.reset(raw);
