@@ -59,8 +59,9 @@ int Finish(int status) {
 
 int main(int argc, char** argv) {
   InstallSignalHandling();
-  CLI::App app{"corvane: imports the converged results of a simulation run through the reader component,\n"
-               "the way an engineering data application does, and writes them as JSON."};
+  CLI::App app{"corvane: imports the converged results of simulation runs through the reader component, the way\n"
+               "an engineering data application does: one run as JSON or CSV tables, any number into one runs\n"
+               "database, one as an HTML report."};
   app.require_subcommand(1);
 
   ImportOptions import;
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
       {"json", OutputFormat::Json}, {"csv", OutputFormat::Csv}, {"sqlite", OutputFormat::Sqlite}};
   import_command
       ->add_option("--format", import.format,
-                   "json (default): one document; csv: a folder of tables, one file each (needs -o DIR);\nsqlite: a database of the same tables (needs -o)")
+                   "json (default): one document; csv: a folder of tables, one file each (needs -o DIR);\nsqlite: the runs database of docs/database.md, any number of runs (needs -o)")
       ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
   import_command
       ->add_option("-j,--jobs", import.jobs,
