@@ -11,15 +11,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "cli/database_output.h"
 #include "cli/exit_status.h"
 #include "cli/frames.h"
 #include "cli/import_worker.h"
 #include "cli/installation.h"
-#include "cli/output_file.h"
 #include "cli/progress.h"
-#include "cli/database_output.h"
 #include "cli/runs_database.h"
-#include "cli/signal_cleanup.h"
 #include "cli/worker_process.h"
 
 namespace corvane::cli {
