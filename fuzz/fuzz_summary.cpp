@@ -2,8 +2,9 @@
 // opens a run, then every routine of the toolkit asked of what it read: the run information, every
 // list, and every stream's and block's routines, each with the true counts, counts too small, zero,
 // negative and larger than needed, and with IDs the run does not have; for blocks also their generic
-// results, columns, stage profiles and the conversion of each scalar profile, curves, compressor
-// tables, pipe results, exchanger lists and equilibrium results.
+// results, columns, stage profiles and the conversion of each scalar profile, column sections with
+// their point profiles, internal streams, reboilers, strippers, pumparounds and rate-based results,
+// curves, compressor tables, pipe results, exchanger lists and equilibrium results.
 //
 // Promises checked (toolkit/sumaccess.h, docs/summary-format.md): a status from the documented set,
 // with its reason logged for a refused file; a refused or closed run answers zero counts and
@@ -583,6 +584,240 @@ void CheckEquilibrium(const std::string& name, bool known) {
   CheckTextRecords(std::string_view(ids).substr(0, positions * 8));
 }
 
+// --- Column sections, internal streams, reboilers and sub-columns --------------------------------
+
+// The status of a routine about column `column` or an item of it: OK when it exists, else no such
+// item (of a block the run has) or no such block.
+tk_int ItemStatus(bool exists, bool known) { return exists ? TK_OK : known ? TK_UNKNOWN_ITEM : TK_UNKNOWN_BLOCK; }
+
+// TKSSEC, TKSCRS, TKPSEC and TKSCPR of one section, and TKSCPR of a variable it does not have.
+void CheckSection(const std::string& name, tk_int column, const std::string& type, tk_int number) {
+  const auto call = [&](auto&& routine) {
+    std::string block = name, section = Field(type, 12);
+    tk_int asked_column = column, asked_number = number;
+    routine(block, asked_column, section, asked_number);
+    FUZZ_CHECK(Trimmed(section) == type && asked_column == column && asked_number == number);
+  };
+  tk_int points = -1, variables = -1, results = -1, status = -1;
+  call([&](std::string& block, tk_int& c, std::string& section, tk_int& n) {
+    TKSSEC(block.data(), 256, &c, section.data(), 12, &n, &points, &variables, &results, &status);
+  });
+  FUZZ_CHECK(status == TK_OK && points >= 0 && variables >= 0 && results >= 0);
+  const Served scalars = CheckRooms(
+      {{0, 1, 12, true}, {0, 1, sizeof(tk_int), false}, {0, 1, sizeof(tk_int), false}, {0, 1, 12, true},
+       {0, 1, sizeof(double), false}, {0, 1, 12, true}, {0, 1, 16, true}},
+      [&](tk_int* counts, char** arrays, tk_int* call_status) {
+        call([&](std::string& block, tk_int& c, std::string& section, tk_int& n) {
+          TKSCRS(block.data(), 256, &c, section.data(), 12, &n, &counts[0], arrays[0], 12,
+                 reinterpret_cast<tk_int*>(arrays[1]), reinterpret_cast<tk_int*>(arrays[2]), arrays[3], 12,
+                 reinterpret_cast<double*>(arrays[4]), arrays[5], 12, arrays[6], 16, call_status);
+        });
+      },
+      1);
+  FUZZ_CHECK(scalars.status == TK_OK && scalars.counts[0] == results);
+  CheckTypedList(scalars, 0, 1);
+  const Served profile_list = CheckRooms({{0, 1, 12, true}, {0, 1, 1, true}},
+                                         [&](tk_int* counts, char** arrays, tk_int* call_status) {
+                                           call([&](std::string& block, tk_int& c, std::string& section, tk_int& n) {
+                                             TKPSEC(block.data(), 256, &c, section.data(), 12, &n, &counts[0],
+                                                    arrays[0], 12, arrays[1], 1, call_status);
+                                           });
+                                         },
+                                         1);
+  FUZZ_CHECK(profile_list.status == TK_OK && profile_list.counts[0] == variables);
+  const std::vector<std::string> names = RecordsOf(profile_list.arrays[0], 12);
+  const std::string flags = profile_list.arrays[1];
+  for (std::size_t v = 0; v <= std::min(names.size(), kMaxModelItems); ++v) {
+    const bool listed = v < names.size();
+    const std::string variable = listed ? names[v] : "NO-SUCH";
+    const std::string flag(1, listed ? flags[v] : ' ');
+    FUZZ_CHECK(!variable.empty());
+    std::string basis(12, ' '), units(16, ' ');
+    const Routine point_read = [&](tk_int* counts, char** arrays, tk_int* call_status) {
+      call([&](std::string& block, tk_int& c, std::string& section, tk_int& n) {
+        std::string asked_name = Field(variable, 12), asked_flag = flag;
+        TKSCPR(block.data(), 256, &c, section.data(), 12, &n, &counts[0], reinterpret_cast<tk_int*>(arrays[0]),
+               asked_name.data(), 12, asked_flag.data(), 1, reinterpret_cast<double*>(arrays[1]), basis.data(), 12,
+               units.data(), 16, call_status);
+        FUZZ_CHECK(Trimmed(asked_name) == variable && asked_flag == flag);
+      });
+    };
+    if (!listed) {
+      const Served unknown = Serve({{0, 1, sizeof(tk_int), false}, {0, 1, sizeof(double), false}}, point_read, {points});
+      FUZZ_CHECK(unknown.status == TK_UNKNOWN_ITEM && unknown.counts[0] == points);
+      FUZZ_CHECK(unknown.arrays[1] == std::string(static_cast<std::size_t>(points) * sizeof(double),
+                                                  static_cast<char>(kUnwritten)));
+      continue;
+    }
+    const Served profile = CheckRooms({{0, 1, sizeof(tk_int), false}, {0, 1, sizeof(double), false}}, point_read, 1);
+    FUZZ_CHECK(profile.status == TK_OK && profile.counts[0] == points);
+    CheckTextRecords(basis);
+    CheckTextRecords(units);
+  }
+}
+
+// TKNSEC and TKLSEC of a column, and each of its first sections.
+tk_int CheckSections(const std::string& name, tk_int column, bool exists, bool known) {
+  tk_int count = -1, status = -1, asked = column;
+  std::string block = name;
+  TKNSEC(block.data(), 256, &asked, &count, &status);
+  FUZZ_CHECK(status == ItemStatus(exists, known) && count >= 0 && (exists || count == 0));
+  const Served list = CheckRooms({{0, 1, 12, true}, {0, 1, sizeof(tk_int), false}},
+                                 [&](tk_int* counts, char** arrays, tk_int* call_status) {
+                                   std::string b = name;
+                                   tk_int c = column;
+                                   TKLSEC(b.data(), 256, &c, &counts[0], arrays[0], 12,
+                                          reinterpret_cast<tk_int*>(arrays[1]), call_status);
+                                 },
+                                 1);
+  FUZZ_CHECK(list.status == status && list.counts[0] == count);
+  const std::vector<std::string> types = RecordsOf(list.arrays[0], 12);
+  for (std::size_t i = 0; i < types.size() && i < kMaxModelItems; ++i) {
+    FUZZ_CHECK(!types[i].empty());
+    tk_int number = 0;
+    std::memcpy(&number, list.arrays[1].data() + i * sizeof(tk_int), sizeof number);
+    CheckSection(name, column, types[i], number);
+  }
+  return count;
+}
+
+// The lists of named reals every stripper, reboiler and rate-based read fills: names not blank.
+void CheckRealList(const Served& served) {
+  for (const std::string& entry_name : RecordsOf(served.arrays[0], 12)) FUZZ_CHECK(!entry_name.empty());
+}
+
+// TKNICS, TKICST, TKTRNR and TKTRRS of a block.
+void CheckInternalStreamsAndReboiler(const std::string& name, bool known) {
+  tk_int streams = -1;
+  std::string block = name;
+  TKNICS(block.data(), 256, &streams);
+  FUZZ_CHECK(streams >= 0 && (known || streams == 0));
+  std::vector<ArrayShape> shapes(4, ArrayShape{0, 1, sizeof(tk_int), false});
+  shapes.resize(11, ArrayShape{0, 1, sizeof(double), false});
+  const Served served = CheckRooms(
+      shapes,
+      [&name](tk_int* counts, char** arrays, tk_int* status) {
+        std::string b = name;
+        tk_int* ends[4];
+        double* conditions[7];
+        for (int k = 0; k < 4; ++k) ends[k] = reinterpret_cast<tk_int*>(arrays[k]);
+        for (int k = 0; k < 7; ++k) conditions[k] = reinterpret_cast<double*>(arrays[4 + k]);
+        TKICST(b.data(), 256, &counts[0], ends[0], ends[1], ends[2], ends[3], conditions[0], conditions[1],
+               conditions[2], conditions[3], conditions[4], conditions[5], conditions[6], status);
+      },
+      1);
+  FUZZ_CHECK(served.counts[0] == streams && served.status == (known ? TK_OK : TK_UNKNOWN_BLOCK));
+  for (std::size_t k = 0; k < 4; ++k)
+    for (tk_int i = 0; i < streams; ++i) {
+      tk_int end = 0;
+      std::memcpy(&end, served.arrays[k].data() + static_cast<std::size_t>(i) * sizeof(tk_int), sizeof end);
+      FUZZ_CHECK(end >= 1);
+    }
+
+  tk_int sizes[3] = {-1, -1, -1};
+  TKTRNR(block.data(), 256, &sizes[0], &sizes[1], &sizes[2]);
+  for (tk_int size : sizes) FUZZ_CHECK(size >= 0 && (known || size == 0));
+  const bool thermosyphon = sizes[0] > 0;
+  FUZZ_CHECK((sizes[1] > 0) == thermosyphon && (sizes[2] > 0) == thermosyphon);
+  const Served reboiler = CheckRooms(
+      {{0, 1, 12, true}, {0, 1, sizeof(double), false}, {0, 1, 12, true}, {0, 1, 16, true}, {1, 1, 8, true},
+       {2, 1, 8, true}, {1, 1, sizeof(double), false, 2}},
+      [&name](tk_int* counts, char** arrays, tk_int* status) {
+        std::string b = name;
+        TKTRRS(b.data(), 256, &counts[0], &counts[1], &counts[2], arrays[0], 12, reinterpret_cast<double*>(arrays[1]),
+               arrays[2], 12, arrays[3], 16, arrays[4], 8, arrays[5], 8, reinterpret_cast<double*>(arrays[6]),
+               status);
+      },
+      3);
+  FUZZ_CHECK(reboiler.counts == (std::vector<tk_int>{sizes[0], sizes[1], sizes[2]}));
+  FUZZ_CHECK(reboiler.status == ItemStatus(thermosyphon, known));
+  CheckRealList(reboiler);
+}
+
+// TKNPET, TKPTRS, TKPTPP, TKRTNR and TKRTRS of column `column`, against the column's other counts.
+void CheckSubColumn(const std::string& name, tk_int column, bool exists, bool known, tk_int stages,
+                    tk_int sections) {
+  tk_int counts[12];
+  std::fill(std::begin(counts), std::end(counts), -1);
+  std::string block = name;
+  tk_int asked = column;
+  TKNPET(block.data(), 256, &asked, &counts[0], &counts[1], &counts[2], &counts[3], &counts[4], &counts[5], &counts[6],
+         &counts[7], &counts[8], &counts[9], &counts[10], &counts[11]);
+  for (tk_int count : counts) FUZZ_CHECK(count >= 0 && (exists || count == 0));
+  for (int k = 8; k < 12; ++k) FUZZ_CHECK(counts[k] == 0);
+  FUZZ_CHECK(counts[0] == stages && counts[7] == sections);
+  FUZZ_CHECK((counts[4] > 0) == (counts[5] > 0) || counts[5] == 0);
+
+  std::string stripper_name(8, ' ');
+  const Served stripper = CheckRooms({{0, 1, 12, true}, {0, 1, sizeof(double), false}, {0, 1, 12, true},
+                                      {0, 1, 16, true}},
+                                     [&](tk_int* list_counts, char** arrays, tk_int* status) {
+                                       std::string b = name;
+                                       tk_int c = column;
+                                       TKPTRS(b.data(), 256, &c, &list_counts[0], stripper_name.data(), 8, arrays[0],
+                                              12, reinterpret_cast<double*>(arrays[1]), arrays[2], 12, arrays[3], 16,
+                                              status);
+                                     },
+                                     1);
+  FUZZ_CHECK(stripper.counts[0] == counts[3]);
+  FUZZ_CHECK(stripper.status == TK_OK || stripper.status == ItemStatus(false, known));
+  if (stripper.status != TK_OK) FUZZ_CHECK(counts[3] == 0 && stripper_name == std::string(8, ' '));
+  CheckTextRecords(stripper_name);
+  CheckRealList(stripper);
+
+  for (tk_int k = 0; k <= std::min<tk_int>(counts[4], kMaxModelItems) + 1; ++k) {
+    const Served pumparound = CheckRooms(
+        {{0, 1, 12, true}, {0, 1, sizeof(tk_int), false}, {0, 1, sizeof(tk_int), false}, {0, 1, sizeof(double), false},
+         {0, 1, 12, true}, {0, 1, 16, true}},
+        [&](tk_int* list_counts, char** arrays, tk_int* status) {
+          std::string b = name;
+          tk_int number = k;
+          TKPTPP(b.data(), 256, &number, &list_counts[0], arrays[0], 12, reinterpret_cast<tk_int*>(arrays[1]),
+                 reinterpret_cast<tk_int*>(arrays[2]), reinterpret_cast<double*>(arrays[3]), arrays[4], 12, arrays[5],
+                 16, status);
+        },
+        1);
+    const bool listed = k >= 1 && k <= counts[4];
+    FUZZ_CHECK(pumparound.status == ItemStatus(listed, known));
+    FUZZ_CHECK(pumparound.counts[0] <= counts[5] && (listed || pumparound.counts[0] == 0));
+    CheckTypedList(pumparound, 0, 1);
+  }
+
+  tk_int rate_based = -1;
+  asked = column;
+  TKRTNR(block.data(), 256, &asked, &rate_based);
+  FUZZ_CHECK(rate_based == counts[6]);
+  const Served rates = CheckRooms({{0, 1, 12, true}, {0, 1, sizeof(double), false}, {0, 1, 12, true},
+                                   {0, 1, 16, true}},
+                                  [&](tk_int* list_counts, char** arrays, tk_int* status) {
+                                    std::string b = name;
+                                    tk_int c = column;
+                                    TKRTRS(b.data(), 256, &c, &list_counts[0], arrays[0], 12,
+                                           reinterpret_cast<double*>(arrays[1]), arrays[2], 12, arrays[3], 16, status);
+                                  },
+                                  1);
+  FUZZ_CHECK(rates.counts[0] == rate_based && rates.status == ItemStatus(exists, known));
+  CheckRealList(rates);
+}
+
+// The sections and sub-column results of the first columns of a block, its internal streams and
+// its reboiler.
+void CheckColumnModels(const std::string& name, bool known) {
+  constexpr tk_int kMaxColumns = 4;
+  tk_int columns = -1;
+  std::string block = name;
+  TKNCOL(block.data(), 256, &columns);
+  for (tk_int column = 0; column <= std::min(columns, kMaxColumns) + 1; ++column) {
+    const bool exists = column >= 1 && column <= columns;
+    tk_int asked = column, stages = -1, components = -1, profiles = -1;
+    block = name;
+    TKPROF(block.data(), 256, &asked, &stages, &components, &profiles);
+    const tk_int sections = CheckSections(name, column, exists, known);
+    CheckSubColumn(name, column, exists, known, stages, sections);
+  }
+  CheckInternalStreamsAndReboiler(name, known);
+}
+
 void CheckBlockModels(const std::string& name, bool known) {
   CheckCurves(name, known);
   CheckCompressor(name, known);
@@ -627,6 +862,7 @@ void CheckBlock(const std::string& id, const std::string& type, bool known, cons
 
   CheckBlockResults(name, known);
   CheckColumns(name, id, type, known);
+  CheckColumnModels(name, known);
   CheckBlockModels(name, known);
 }
 
