@@ -1,16 +1,18 @@
 // BlockResults on generated blocks against the bare toolkit walk and the host's calls alone,
-// measured in one run: a column block, a heat exchanger with long curves of many properties, and a
-// flash with equilibrium results of many components.
+// measured in one run: a column block, a crude column with tray and packing sections, strippers and
+// pumparounds, a heat exchanger with long curves of many properties, and a flash with equilibrium
+// results of many components.
 //
 // The toolkit is served in-process from prepared records (bench/generated_column.h,
-// bench/generated_models.h); the routines of no model served are the real toolkit's with no run
+// bench/generated_petrofrac.h, bench/generated_models.h); the routines of no model served are the
+// real toolkit's with no run
 // read, which answer no items. The walk makes the same toolkit calls with the same arrays and the
 // same loops and reads every value the way BlockResults reads it (the typed values, the threshold
 // test, the names, units and component IDs as text, the value texts), but composes no key and
 // touches no host object. The host's calls alone are the same Adds, every text prepared beforehand,
 // made late-bound on a new BlockResultSet as BlockResults makes them. Printed: the time of each per
 // call, the ratio of BlockResults to walk + host calls (what it cannot go below), and how the time
-// of BlockResults grows with four times the stages, curve points or equilibrium positions.
+// of BlockResults grows with four times the stages, sections, curve points or equilibrium positions.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "bench/generated_column.h"
 #include "bench/generated_models.h"
 #include "bench/model_routines.h"
+#include "bench/petrofrac_routines.h"
 #include "com/ascii.h"
 #include "outside/buffer.h"
 #include "reader/host_objects.h"
@@ -164,6 +167,7 @@ outside::ToolkitTable MakeTable() {
   t.TKPRO2 = &TKPRO2;
   t.TKPRFR = &TKPRFR;
   AddModelRoutines(t);
+  AddPetrofracRoutines(t);
   return t;
 }
 
@@ -264,6 +268,18 @@ WalkResult BareWalk(const GeneratedColumn& block) {
   WalkCurves(id, result);
   return result;
 }
+WalkResult BareWalk(const GeneratedPetrofrac& block) {
+  WalkResult result;
+  auto id = Record<256>::FromText(block.id);
+  WalkGenericList(id, result);
+  WalkProfiles(id, block.type, result);
+  WalkSections(id, block.column.columns, result);
+  LONG internal_streams = 0;
+  outside::Toolkit().TKNICS(id.data(), 256, &internal_streams);
+  WalkStrippers(id, block.column.columns, result);
+  WalkCurves(id, result);
+  return result;
+}
 WalkResult BareWalk(const GeneratedExchanger& block) {
   WalkResult result;
   auto id = Record<256>::FromText(block.id);
@@ -283,11 +299,19 @@ WalkResult BareWalk(const GeneratedEquilibrium& block) {
 
 // The present values each block's walk must read.
 int PresentValues(const GeneratedColumn& block) { return block.values; }
+int PresentValues(const GeneratedPetrofrac& block) { return block.values; }
 int PresentValues(const GeneratedExchanger& block) { return block.values; }
 int PresentValues(const GeneratedEquilibrium& block) { return block.values_present; }
 
 // Makes `block` the one the in-process toolkit serves.
-void Serve(const GeneratedColumn& block) { g_block = &block; }
+void Serve(const GeneratedColumn& block) {
+  g_block = &block;
+  g_petrofrac = nullptr;
+}
+void Serve(const GeneratedPetrofrac& block) {
+  g_block = &block.column;
+  g_petrofrac = &block;
+}
 void Serve(const GeneratedExchanger& block) { g_exchanger = &block; }
 void Serve(const GeneratedEquilibrium& block) { g_equilibrium = &block; }
 
@@ -476,31 +500,47 @@ int Run() {
   const GeneratedEquilibrium run_components = GenerateEquilibrium(kRunComponents, 0);
   Serve(run_components);
   return RunWithReader(
-      "block_results_bench: BlockResults of a column, an exchanger and a flash against the bare toolkit walk and "
-      "the host calls",
+      "block_results_bench: BlockResults of a column, a crude column, an exchanger and a flash against the bare "
+      "toolkit walk and the host calls",
       table, [](IVQMapperReader* reader) {
         std::printf("column: 3 columns, 50 components, 20 properties (10 scalar, 5 of them mass-flow; 10 per "
                     "component)\n");
+        const PetrofracShape crude;
+        std::printf("crude column: a main column and %d strippers of %d stages, %d properties; per column %d "
+                    "(and 4 times as many) sections of %d points, %d profile variables and %d results; strippers of "
+                    "%d results, %d pumparounds on the main column and one on each stripper, of %d results\n",
+                    crude.columns - 1, crude.stages, crude.properties, crude.sections, crude.points, crude.variables,
+                    crude.results, crude.stripper_results, crude.pumparounds, crude.pumparound_results);
         std::printf("exchanger: a hot and a cold curve, 6 curve properties each (2 of a component), every 25th "
                     "point flagged; six lists of 5 to 10 entries\n");
         std::printf("flash: equilibrium positions in a run of %d components, X2 and RK2 missing\n", kRunComponents);
         std::vector<Workload<GeneratedColumn>> columns;
+        std::vector<Workload<GeneratedPetrofrac>> crudes;
         std::vector<Workload<GeneratedExchanger>> exchangers;
         std::vector<Workload<GeneratedEquilibrium>> flashes;
         if (!Prepared(reader, columns, {100, 400}, [](int stages) { return GenerateColumn(3, stages, 50, 20); }) ||
+            !Prepared(reader, crudes, {crude.sections, 4 * crude.sections},
+                      [&crude](int sections) {
+                        PetrofracShape shape = crude;
+                        shape.sections = sections;
+                        return GeneratePetrofrac(shape);
+                      }) ||
             !Prepared(reader, exchangers, {500, 2000}, [](int points) { return GenerateExchanger(points); }) ||
             !Prepared(reader, flashes, {500, 2000},
                       [](int positions) { return GenerateEquilibrium(kRunComponents, positions); }))
           return 1;
         UnderBothAllocators([&](const char* allocator) {
           for (auto& w : columns) w.timings = Timings{};
+          for (auto& w : crudes) w.timings = Timings{};
           for (auto& w : exchangers) w.timings = Timings{};
           for (auto& w : flashes) w.timings = Timings{};
           Time(reader, columns, 7);
+          Time(reader, crudes, 7);
           Time(reader, exchangers, 7);
           Time(reader, flashes, 7);
           std::printf("\n%s:\n", allocator);
           Report(columns, "column", "stages");
+          Report(crudes, "crude column", "sections");
           Report(exchangers, "exchanger", "points");
           Report(flashes, "flash", "positions");
         });

@@ -56,9 +56,18 @@ struct GeneratedColumn {
   std::vector<std::unordered_map<std::string, std::size_t>> profile_index;
 
   std::vector<ExpectedAdd> adds;
+  std::vector<std::size_t> column_ends;  // the number of Adds up to the end of each column's profiles
   int expected_entries = 0;
   int values = 0;  // the present values read: generic, profiles, and converted mass-flow profiles
 };
+
+// The number of entries a host's set holds after `adds`: an Add whose four texts repeat an entry
+// adds nothing.
+inline int HeldEntries(const std::vector<ExpectedAdd>& adds) {
+  std::set<std::array<std::string, 4>> held;
+  for (const ExpectedAdd& add : adds) held.insert(add.texts);
+  return static_cast<int>(held.size());
+}
 
 namespace detail {
 
@@ -77,8 +86,11 @@ inline std::string Numbered(const std::string& head, int n) { return head + "(" 
 
 }  // namespace detail
 
-inline GeneratedColumn GenerateColumn(int columns, int stages, int components, int properties) {
+inline GeneratedColumn GenerateColumn(int columns, int stages, int components, int properties,
+                                      const std::string& id = "C1", const std::string& type = "RADFRAC") {
   GeneratedColumn g;
+  g.id = id;
+  g.type = type;
   g.columns = columns;
   g.stages = stages;
   for (int k = 1; k <= components; ++k) g.components.push_back("C" + std::to_string(100 + k));
@@ -183,12 +195,11 @@ inline GeneratedColumn GenerateColumn(int columns, int stages, int components, i
       }
       column.push_back(std::move(profile));
     }
+    g.column_ends.push_back(g.adds.size());
   }
   // A RADFRAC column served without a thermosyphon reboiler has a kettle.
   if (g.type == "RADFRAC") g.adds.push_back({{"REB_TYPE", "Kettle", "", ""}, 2});
-  std::set<std::array<std::string, 4>> held;
-  for (const ExpectedAdd& add : g.adds) held.insert(add.texts);
-  g.expected_entries = static_cast<int>(held.size());
+  g.expected_entries = HeldEntries(g.adds);
   return g;
 }
 

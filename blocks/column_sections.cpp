@@ -99,6 +99,7 @@ void AddSectionProfiles(const SectionRead& read, LONG NPTS, LONG NVAR) {
   key += "STAGEPROFILE(";
   const std::size_t point_at = key.size();
   std::string value;
+  com::BstrBuffer key_text, value_text;
   variables.Walk(variables.Filled(count), [&](int j) {
     auto name = Record<TK_SECTION_VARIABLE_WIDTH>::FromText(NameFromBytes(names(j).view()));
     auto flag = Record<TK_SECTION_FLAG_WIDTH>::FromText(NameFromBytes(flags(j).view()));
@@ -114,7 +115,7 @@ void AddSectionProfiles(const SectionRead& read, LONG NPTS, LONG NVAR) {
     const int rows = points.Filled(point_count);
     const std::string variable = NameFromBytes(name.view());
     if (variable.empty()) return;
-    const std::string units_text = NameFromBytes(units.view());
+    const com::Bstr units_text = HeldCopy(NameFromBytes(units.view()));
     for (int k = 1; k <= rows; ++k) {
       FormatTypedValue(kRealType, 0, values(k), {}, value, read.MissingThreshold);
       if (value.empty()) continue;
@@ -124,7 +125,7 @@ void AddSectionProfiles(const SectionRead& read, LONG NPTS, LONG NVAR) {
       key.append(digits, written.ptr);
       key += ").";
       key += variable;
-      read.ResultSet.Add(key, value, units_text);
+      read.ResultSet.Add(HoldText(key_text, key), HoldText(value_text, value), units_text.get());
     }
   });
 }
