@@ -7,6 +7,12 @@
 // with every text prepared beforehand (bench/prepared_adds.h), which StreamResults cannot go below.
 // Printed: the time of each per call, the ratios to the walk, and how the time of StreamResults
 // grows with four times the entries.
+//
+// With --callgrind (run under callgrind by bench/callgrind-adds, which prints the counts) it times
+// nothing: it makes the Adds of the 200-component stream in four phases, each on a new set and
+// each dumped on its own (CALLGRIND_DUMP_STATS_AT), so that the instructions of one Add can be
+// read apart from everything else: the value Adds early-bound and then late-bound, the marker
+// Adds (nearly all exact repeats) early-bound and then late-bound.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +26,11 @@
 #include "outside/toolkit.h"
 #include "reader/corvane_reader.h"
 #include "reader/text.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define CORVANE_HAVE_CALLGRIND 1
+#endif
 
 namespace corvane::bench {
 namespace {
@@ -211,6 +222,76 @@ void Report(const std::vector<Workload>& workloads, const char* allocator) {
               values_ratio, time_ratio, time_ratio / values_ratio);
 }
 
+// ---- Counting instructions -----------------------------------------------------------------------
+
+// The Adds of one phase: texts and the binding they are made through.
+struct PhaseAdd {
+  BSTR name, value, units, component;
+};
+
+com::Ref<IStreamResultSet> NewSet() {
+  com::Ref<IStreamResultSet> set;
+  if (FAILED(CoCreateInstance(host::CLSID_StreamResultSet, nullptr, CLSCTX_INPROC_SERVER, IStreamResultSet::kIid,
+                              set.out_void())))
+    return {};
+  return set;
+}
+
+// Runs `adds` on a new set through the binding `late_bound`, between a zeroing and a dump of the
+// counts named `phase`, so that the dump holds these Adds and nothing else.
+bool CountPhase(const char* phase, const std::vector<PhaseAdd>& adds, bool late_bound) {
+  com::Ref<IStreamResultSet> set = NewSet();
+  if (!set) return false;
+  LateBoundAdd add_by_name(set.get());
+  add_by_name(adds.front().name, adds.front().value, adds.front().units, adds.front().component);  // the lookup
+  std::printf("phase %s: %zu Adds\n", phase, adds.size());
+  std::fflush(stdout);
+#ifdef CORVANE_HAVE_CALLGRIND
+  CALLGRIND_ZERO_STATS;
+#endif
+  for (const PhaseAdd& a : adds) {
+    if (late_bound)
+      add_by_name(a.name, a.value, a.units, a.component);
+    else
+      set->Add(a.name, a.value, a.units, a.component, nullptr);
+  }
+#ifdef CORVANE_HAVE_CALLGRIND
+  CALLGRIND_DUMP_STATS_AT(phase);
+#endif
+  return EntryCount(set.get()) > 0;
+}
+
+// The four phases of the 200-component stream (see the top of the file).
+int CountInstructions() {
+#ifndef CORVANE_HAVE_CALLGRIND
+  std::fprintf(stderr, "stream_results_bench: built without valgrind/callgrind.h; --callgrind counts nothing\n");
+  return 1;
+#else
+  if (!RUNNING_ON_VALGRIND) std::printf("not under callgrind: the phases run, nothing is counted\n");
+  GeneratedStream stream = GenerateStream(200);
+  PreparedAdds prepared = PrepareAdds(stream);
+  std::vector<PhaseAdd> values, markers;
+  for (const PreparedAdd& a : prepared.adds) {
+    values.push_back({a.key.get(), a.value.get(), a.units.get(), a.component.get()});
+    if (a.markers < 0) continue;
+    const MarkerNames& names = prepared.markers[static_cast<std::size_t>(a.markers)];
+    markers.push_back({names.ref_name.get(), a.component.get(), prepared.ref_units.get(), a.component.get()});
+    markers.push_back({names.db_name.get(), nullptr, prepared.db_units.get(), a.component.get()});
+  }
+  BenchHost host;
+  std::string problem;
+  if (!host.Start(problem)) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 1;
+  }
+  // One set made and dropped first, so that loading the host library is counted in no phase.
+  if (!NewSet()) return 1;
+  const bool ok = CountPhase("values-early", values, false) && CountPhase("values-late", values, true) &&
+                  CountPhase("markers-early", markers, false) && CountPhase("markers-late", markers, true);
+  return ok ? 0 : 1;
+#endif
+}
+
 int Run() {
   const outside::ToolkitTable table = MakeTable();
   return RunWithReader("stream_results_bench: StreamResults against the bare toolkit walk", table,
@@ -236,4 +317,8 @@ int Run() {
 }  // namespace
 }  // namespace corvane::bench
 
-int main() { return corvane::bench::BenchMain("stream_results_bench", corvane::bench::Run); }
+int main(int argc, char** argv) {
+  const bool count = argc > 1 && std::strcmp(argv[1], "--callgrind") == 0;
+  return corvane::bench::BenchMain("stream_results_bench",
+                                   count ? corvane::bench::CountInstructions : corvane::bench::Run);
+}
