@@ -100,8 +100,9 @@ class BenchHost {
     fs::remove_all(folder_, ignored);
   }
 
-  // False, with the reason, when the environment cannot be made.
-  bool Start(std::string& problem) {
+  // False, with the reason, when the environment cannot be made. The settings name `units` and
+  // `properties`, or, when they are empty, two setting files of one line made here.
+  bool Start(std::string& problem, const fs::path& units = {}, const fs::path& properties = {}) {
     std::string pattern = (fs::temp_directory_path() / "corvane-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
       problem = "cannot make a temporary folder";
@@ -122,8 +123,10 @@ class BenchHost {
       return false;
     }
     for (const char* name : {"units.cfg", "properties.cfg"}) std::ofstream(folder_ / name) << "SI\n";
-    if (!com::registry::SetValue(kRegistryKey, "UNITS", (folder_ / "units.cfg").string()) ||
-        !com::registry::SetValue(kRegistryKey, "PROPERTIES", (folder_ / "properties.cfg").string())) {
+    const fs::path units_file = units.empty() ? folder_ / "units.cfg" : units;
+    const fs::path properties_file = properties.empty() ? folder_ / "properties.cfg" : properties;
+    if (!com::registry::SetValue(kRegistryKey, "UNITS", units_file.string()) ||
+        !com::registry::SetValue(kRegistryKey, "PROPERTIES", properties_file.string())) {
       problem = "cannot write the settings";
       return false;
     }
