@@ -34,9 +34,12 @@
 #include "bench/recorded_adds.h"
 #include "bench/stream_walk.h"
 #include "bench/timed_routines.h"
-#include "cli/formats.h"
 #include "cli/import_context.h"
+#include "cli/json_text.h"
+#include "cli/output_file.h"
 #include "cli/output_target.h"
+#include "cli/runs_database.h"
+#include "cli/tables.h"
 #include "com/com.h"
 #include "outside/graphics.h"
 #include "outside/toolkit.h"
@@ -610,38 +613,74 @@ struct Writers {
 };
 
 // The JSON and SQLite writers on a document of the plant's first streams, up to kWriterRows result
-// rows: each written to a file in `work`, the fastest of `rounds`.
+// rows, each written to a file in `work`, the fastest of `rounds`: the JSON text as `corvane
+// import` writes it while it imports, and the same document as the runs database's writer takes
+// a run (cli/runs_database.h), the rows of its tables in one transaction.
 bool MeasureWriters(IVQMapperReader* reader, const Listed& listed, const fs::path& work, int rounds, Writers& w) {
-  cli::Json document = cli::Json::MakeObject();
-  cli::Json& streams = document.Set("streams", cli::Json::MakeArray());
+  std::vector<std::pair<std::string, cli::ResultRows>> items;
   for (const std::string& id : listed.streams) {
     if (w.rows >= kWriterRows) break;
-    cli::Json entry = cli::Json::MakeObject();
-    entry.Set("id", id);
-    cli::Json rows = cli::Json::MakeArray();
     com::Ref<IStreamResultSet> set = StreamSet(reader, id);
-    if (!set || FAILED(cli::ResultRows(set.get(), rows))) return false;
-    w.rows += static_cast<long long>(rows.array().size());
-    entry.Set("results", std::move(rows));
-    streams.Append(std::move(entry));
+    items.emplace_back(id, cli::ResultRows());
+    if (!set || FAILED(items.back().second.Read(set.get()))) return false;
+    w.rows += static_cast<long long>(items.back().second.size());
   }
-  w.table_rows = w.rows + static_cast<long long>(streams.array().size());  // the results and items tables
-  document.Set("messages", cli::Json::MakeArray());
-  document.Set("errors", cli::Json::MakeArray());
-  auto write = [&](cli::OutputFormat format, const char* name) {
-    cli::OutputTarget target;
-    const std::string path = (work / name).string();
-    if (!cli::ResolveOutput(path, false, target).empty()) return -1.0;
-    bool ok = true;
-    const double seconds = Fastest(rounds, [&] { ok = ok && cli::WriteDocument(document, format, target).ok(); });
-    return ok ? seconds : -1.0;
+  auto document = [&](cli::JsonSink& out) {
+    out.BeginObject();
+    out.Key("streams");
+    out.BeginArray(cli::JsonSink::Layout::kLines);
+    for (const auto& [id, rows] : items) {
+      out.BeginObject();
+      out.Key("id");
+      out.String(id);
+      out.Key("results");
+      rows.Write(out);
+      out.EndObject();
+    }
+    out.EndArray();
+    out.Key("messages");
+    out.BeginArray(cli::JsonSink::Layout::kLines);
+    out.EndArray();
+    out.Key("errors");
+    out.BeginArray(cli::JsonSink::Layout::kLines);
+    out.EndArray();
+    out.EndObject();
   };
-  w.json = write(cli::OutputFormat::Json, "writer.json");
-  w.json_bytes = static_cast<std::uint64_t>(fs::file_size(work / "writer.json"));
-  w.sqlite = write(cli::OutputFormat::Sqlite, "writer.sqlite");
-  fs::remove(work / "writer.json");
-  fs::remove(work / "writer.sqlite");
-  return w.json > 0 && w.sqlite > 0;
+  const std::string json_path = (work / "writer.json").string();
+  cli::OutputTarget target;
+  if (!cli::ResolveOutput(json_path, false, target).empty()) return false;
+  bool ok = true;
+  w.json = Fastest(rounds, [&] {
+    cli::OutputStream output(target);
+    cli::JsonTextWriter writer([&output](std::string_view piece) { return output.Write(piece); });
+    document(writer);
+    ok = ok && writer.Finish("\n") && output.Finish().ok();
+  });
+  w.json_bytes = static_cast<std::uint64_t>(fs::file_size(json_path));
+  fs::remove(json_path);
+
+  cli::JsonTreeSink tree;
+  document(tree);
+  w.table_rows = w.rows + static_cast<long long>(items.size());  // the results and items tables
+  const fs::path database_path = work / "writer.sqlite";
+  int run = 0;
+  w.sqlite = Fastest(rounds, [&] {
+    fs::remove(database_path);
+    cli::DatabaseProblem problem;
+    std::unique_ptr<cli::RunsDatabase> database =
+        cli::RunsDatabase::Open(database_path.string(), database_path.string(), 0, problem);
+    if (!database) {
+      ok = false;
+      return;
+    }
+    cli::RunFile file;
+    file.path = file.resolved_path = "/bench/run" + std::to_string(++run) + ".sum.json";
+    cli::WriteTables(tree.value(), database->BeginRun(file));
+    database->CommitRun(0);
+    ok = ok && database->Close().empty();
+  });
+  fs::remove(database_path);
+  return ok;
 }
 
 // ---- The report ---------------------------------------------------------------------------------------------
@@ -809,8 +848,8 @@ int Run(const Options& options) {
   std::printf("ratio open / floor: %.2f; target at most %.2f: %s\n", open / parse_floor, kOpenTarget,
               Verdict(open / parse_floor <= kOpenTarget));
   PrintKinds(kinds);
-  std::printf("\nwriters, on the first %lld stream result rows: JSON %.1f MB/s, %.0f rows/s; SQLite %.0f rows/s "
-              "(%lld table rows)\n",
+  std::printf("\nwriters, on the first %lld stream result rows: JSON %.1f MB/s, %.0f rows/s; SQLite (the runs "
+              "database) %.0f rows/s (%lld table rows)\n",
               writers.rows, static_cast<double>(writers.json_bytes) / writers.json * 1e-6,
               static_cast<double>(writers.rows) / writers.json, static_cast<double>(writers.table_rows) / writers.sqlite,
               writers.table_rows);

@@ -35,10 +35,8 @@ const std::string* NameOf(const Json& flowsheet) {
   return name ? name->AsString() : nullptr;
 }
 
-void PrintErrors(const Json& document, std::ostream& errors) {
-  const Json* list = document.Find("errors");
-  if (!list || !list->IsArray()) return;
-  for (const Json& error : list->array()) {
+void PrintErrors(const Json& list, std::ostream& errors) {
+  for (const Json& error : list.array()) {
     const Json* call = error.Find("call");
     const Json* id = error.Find("id");
     const Json* description = error.Find("description");
@@ -84,14 +82,16 @@ int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors)
   std::string inventory_problem;
   bool have_inventory = ReadDrawingInventory(options.drawing, drawn, inventory_problem);
   IVQMapperReader* reader = session.reader();
-  ImportContext context(reader);
+  JsonTreeSink drawing;
+  ImportContext context(reader, drawing);
+  drawing.BeginObject();
   if (!options.run.empty()) {
     if (int status = session.OpenRun(); status != kExitSuccess) return status;
     ImportInventory(context);
   }
   // Without a run, or where the run's lists are not answered, the drawing names what to ask for.
-  if (!context.document().Find("blocks")) context.inventory().blocks = drawn.blocks;
-  if (!context.document().Find("streams")) context.inventory().streams = drawn.streams;
+  if (!context.inventory().blocks_listed) context.inventory().blocks = drawn.blocks;
+  if (!context.inventory().streams_listed) context.inventory().streams = drawn.streams;
 
   ImportFlowsheets(context, session.paths().drawing, options.drawing);
   if (!options.run.empty()) {
@@ -99,10 +99,11 @@ int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors)
     context.Check(reader->CloseResultsFile(&closed), "CloseResultsFile");
   }
   session.ReleaseReader();
+  drawing.EndObject();
 
-  const Json* sheets = context.document().Find("flowsheets");
+  const Json* sheets = drawing.value().Find("flowsheets");
   if (!sheets || !sheets->IsArray()) {
-    PrintErrors(context.document(), errors);
+    PrintErrors(context.errors(), errors);
     if (!have_inventory) errors << "corvane: " << inventory_problem << "\n";
     errors << "corvane: the drawing " << options.drawing
            << " could not be loaded (its statuses are explained in docs/drawing-format.md)\n";
@@ -159,7 +160,7 @@ int RunDraw(const DrawOptions& options, std::ostream& out, std::ostream& errors)
     }
     if (sheet_target.IsFile()) out << "wrote " << file << " (flowsheet " << name << ")\n";
   }
-  PrintErrors(context.document(), errors);
+  PrintErrors(context.errors(), errors);
   return context.AnyFailed() ? kExitWithErrors : kExitSuccess;
 }
 

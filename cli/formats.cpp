@@ -1,15 +1,10 @@
-#include <sstream>
-
 #include "cli/formats.h"
+
+#include "cli/json_text.h"
 
 namespace corvane::cli {
 
-std::string DocumentAsJson(const Json& document) {
-  std::ostringstream json;
-  document.Write(json);
-  json << "\n";
-  return json.str();
-}
+std::string DocumentAsJson(const Json& document) { return JsonText(document) + "\n"; }
 
 WriteOutcome WriteDocument(const Json& document, OutputFormat format, const OutputTarget& target) {
   switch (format) {

@@ -11,6 +11,8 @@
 #include "cli/host_session.h"
 #include "cli/import_runs.h"
 #include "cli/installation.h"
+#include "cli/json_text.h"
+#include "cli/output_file.h"
 #include "cli/output_target.h"
 #include "cli/run_file.h"
 #include "cli/run_import.h"
@@ -93,13 +95,25 @@ std::string CheckOutput(const ImportOptions& options, const std::vector<std::str
   return {};
 }
 
-// One run imported in this process and written as JSON or CSV.
+// One run imported in this process and written as JSON, while it is imported, or as CSV once it
+// is in. JSON for a terminal is held until the import is done, so that it does not run through
+// the status line.
 int ImportOneRun(const ImportOptions& options, const OutputTarget& target, std::ostream& errors) {
-  Json document;
-  int status = ImportRunHere("Import", {options.runs.front(), options.drawing, options.units, options.properties},
-                             options.quiet, options.verbose, errors, document);
+  const RunFiles files{options.runs.front(), options.drawing, options.units, options.properties};
+  if (options.format != OutputFormat::Json) {
+    Json document;
+    int status = ImportRunHere("Import", files, options.quiet, options.verbose, errors, document);
+    if (status != kExitSuccess && status != kExitWithErrors) return status;
+    return StatusAfterWriting(WriteDocument(document, options.format, target), status, errors);
+  }
+  OutputStream output(target);
+  const bool terminal = target.kind == OutputTarget::Kind::kDescriptor && ::isatty(target.descriptor);
+  JsonTextWriter writer([&output](std::string_view piece) { return output.Write(piece); },
+                        terminal ? JsonTextWriter::kWhole : JsonTextWriter::kPieceBytes);
+  int status = ImportRunHere("Import", files, options.quiet, options.verbose, errors, writer);
   if (status != kExitSuccess && status != kExitWithErrors) return status;
-  return StatusAfterWriting(WriteDocument(document, options.format, target), status, errors);
+  writer.Finish("\n");
+  return StatusAfterWriting(output.Finish(), status, errors);
 }
 
 }  // namespace

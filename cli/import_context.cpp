@@ -4,8 +4,6 @@
 
 namespace corvane::cli {
 
-ImportContext::ImportContext(IVQMapperReader* reader) : reader_(reader) {}
-
 CallOutcome ImportContext::Check(HRESULT result, std::string_view call, std::string_view id) {
   if (SUCCEEDED(result)) return CallOutcome::Answered;
   if (result == E_NOTIMPL) {
@@ -19,19 +17,16 @@ CallOutcome ImportContext::Check(HRESULT result, std::string_view call, std::str
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
     description = std::string("failed with ") + code;
   }
-  Json* errors = document_.Find("errors");
-  if (!errors) errors = &document_.Set("errors", Json::MakeArray());
   Json error = Json::MakeObject();
   error.Set("call", call);
   error.Set("id", id.empty() ? Json() : Json(id));
   error.Set("description", description);
-  errors->Append(std::move(error));
+  errors_.Append(std::move(error));
   return CallOutcome::Failed;
 }
 
-Json& ImportContext::Section(std::string_view name, Json value) { return document_.Set(name, std::move(value)); }
-
-HRESULT ItemsToRows(IResultItems* items, Json& rows) {
+HRESULT ResultRows::ReadItems(IResultItems* items) {
+  texts_.clear();
   LONG count = 0;
   HRESULT hr = items->get_Count(&count);
   if (FAILED(hr)) return hr;
@@ -40,18 +35,23 @@ HRESULT ItemsToRows(IResultItems* items, Json& rows) {
     com::Ref<IStreamResultItem> item;
     hr = items->Item(*position.get(), item.out());
     if (FAILED(hr)) return hr;
-    com::Bstr name, value, units, component;
-    if (FAILED(hr = item->get_Name(name.out())) || FAILED(hr = item->get_Value(value.out())) ||
-        FAILED(hr = item->get_Units(units.out())) || FAILED(hr = item->get_Component(component.out())))
+    texts_.resize(texts_.size() + 4);
+    com::Bstr* row = &texts_[texts_.size() - 4];
+    if (FAILED(hr = item->get_Name(row[0].out())) || FAILED(hr = item->get_Value(row[1].out())) ||
+        FAILED(hr = item->get_Units(row[2].out())) || FAILED(hr = item->get_Component(row[3].out())))
       return hr;
-    Json row = Json::MakeArray();
-    row.Append(name.utf8());
-    row.Append(value.utf8());
-    row.Append(units.utf8());
-    row.Append(component.utf8());
-    rows.Append(std::move(row));
   }
   return S_OK;
+}
+
+void ResultRows::Write(JsonSink& out) const {
+  out.BeginArray(JsonSink::Layout::kLines);
+  for (std::size_t at = 0; at < texts_.size(); at += 4) {
+    out.BeginArray(JsonSink::Layout::kFlat);
+    for (std::size_t k = 0; k < 4; ++k) out.String(com::BstrView(texts_[at + k].get()));
+    out.EndArray();
+  }
+  out.EndArray();
 }
 
 }  // namespace corvane::cli

@@ -1,5 +1,5 @@
-// What one import carries from section to section: the reader, the output document, what the ID
-// lists answered, and the calls that failed.
+// What one import carries from section to section: the reader, the sink the document goes to,
+// what the ID lists answered, and the calls that failed.
 #pragma once
 
 #include <string>
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cli/json.h"
+#include "cli/json_sink.h"
+#include "cli/json_tape.h"
 #include "com/com.h"
 #include "host/vqmapper.h"
 
@@ -23,11 +25,13 @@ struct ListedComponent {
   std::string alias;
 };
 
-// What the ID lists answered; the sections after them ask item by item for these.
+// What the ID lists answered; the sections after them ask item by item for these. A list whose
+// call answered is a section of the document (even when it could not be read whole).
 struct Inventory {
   std::vector<std::string> streams;
   std::vector<ListedBlock> blocks;
   std::vector<ListedComponent> components;
+  bool streams_listed = false, blocks_listed = false, components_listed = false;
 };
 
 // Told what an import does as it does it: cli/progress.h shows it, a worker sends it on.
@@ -51,14 +55,22 @@ enum class CallOutcome {
 
 class ImportContext {
  public:
-  explicit ImportContext(IVQMapperReader* reader);
+  // The sections write into `out`, each as a member of the document's object; `out` must outlive
+  // the context.
+  ImportContext(IVQMapperReader* reader, JsonSink& out) : reader_(reader), out_(out) {}
 
   IVQMapperReader* reader() const { return reader_; }
-  // The output document: an object with the sections in the order they are added.
-  Json& document() { return document_; }
+  JsonSink& out() { return out_; }
   Inventory& inventory() { return inventory_; }
+  // The results of each listed block, held from BlockResults until the blocks are written with
+  // their connectivity (none held: the results were not asked for).
+  std::vector<JsonTape>& block_results() { return block_results_; }
   // True when a call failed (the import exits with status 3).
   bool AnyFailed() const { return failed_; }
+  // The failed calls, as the document's "errors" ({"call", "id", "description"} each).
+  const Json& errors() const { return errors_; }
+  // True once the output failed: the sections ask for nothing more.
+  bool Stopped() const { return out_.Failed(); }
 
   // Classifies `result` of the reader call `call` for item `id` (empty when the call is about no
   // item); a failure is recorded with the reader's description.
@@ -71,9 +83,6 @@ class ImportContext {
     Calling(call, id);
     return Check(make_call(), call, id);
   }
-
-  // Sets the document's section `name` (a new array or object), replacing what was there.
-  Json& Section(std::string_view name, Json value);
 
   // Whom to tell what the import does (none by default); it must outlive the import.
   void SetObserver(ImportObserver* observer) { observer_ = observer; }
@@ -90,8 +99,10 @@ class ImportContext {
 
  private:
   IVQMapperReader* reader_;
-  Json document_ = Json::MakeObject();
+  JsonSink& out_;
   Inventory inventory_;
+  std::vector<JsonTape> block_results_;
+  Json errors_ = Json::MakeArray();
   bool failed_ = false;
   ImportObserver* observer_ = nullptr;
 };
@@ -99,20 +110,25 @@ class ImportContext {
 // Reader calls take their texts by reference: this keeps one BSTR alive for the call.
 inline com::Bstr Text(std::string_view utf8) { return com::Bstr(utf8); }
 
-// The four texts of every item of a result set, as [name, value, units, component] rows.
-// Raises nothing: a failing read of the set is returned as its HRESULT with `rows` left partial.
-template <class Set>
-HRESULT ResultRows(Set* set, Json& rows);
+// The rows of a result set as the host's items give them: [name, value, units, component] each.
+// Read whole before any is written, so that a set that cannot be read gives no rows at all.
+class ResultRows {
+ public:
+  // Reads the items of `set`; the failing HRESULT of the first read that fails (rows are then
+  // left partial and must not be written).
+  template <class Set>
+  HRESULT Read(Set* set) {
+    com::Ref<IResultItems> items;
+    HRESULT hr = set->get_Items(items.out());
+    return FAILED(hr) ? hr : ReadItems(items.get());
+  }
+  // The rows as a kLines array of kFlat arrays of four texts.
+  void Write(JsonSink& out) const;
+  std::size_t size() const { return texts_.size() / 4; }
 
-// The early-bound Items of any result set read into rows (shared by the three result sets).
-HRESULT ItemsToRows(IResultItems* items, Json& rows);
-
-template <class Set>
-HRESULT ResultRows(Set* set, Json& rows) {
-  com::Ref<IResultItems> items;
-  HRESULT hr = set->get_Items(items.out());
-  if (FAILED(hr)) return hr;
-  return ItemsToRows(items.get(), rows);
-}
+ private:
+  HRESULT ReadItems(IResultItems* items);
+  std::vector<com::Bstr> texts_;  // four per row
+};
 
 }  // namespace corvane::cli

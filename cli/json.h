@@ -1,7 +1,8 @@
-// A small JSON document model for the program's output: built in memory, written once.
+// A small JSON document model for the program's output, for the formats and commands that need a
+// whole document in memory (cli/json_sink.h hands a document on part by part instead).
 //
-// Objects keep their keys in insertion order. Strings are UTF-8 and written with the escapes JSON
-// requires; numbers are doubles written in their shortest round-trip form.
+// Objects keep their keys in insertion order. Strings are UTF-8; numbers are doubles. Written in
+// the program's one JSON text form (cli/json_text.h).
 #pragma once
 
 #include <memory>
@@ -55,8 +56,8 @@ class Json {
   const double* AsNumber() const { return std::get_if<double>(&value_); }
   const bool* AsBool() const { return std::get_if<bool>(&value_); }
 
-  // Writes the document: objects one key per line, indented by two; arrays of scalars on one line.
-  void Write(std::ostream& out, int indent = 0) const;
+  // Writes the document in the program's JSON text form (cli/json_text.h).
+  void Write(std::ostream& out) const;
 
  private:
   std::variant<std::monostate, bool, double, std::string, Array, Object> value_;
@@ -65,7 +66,7 @@ class Json {
 // The shortest text that reads back as `value` ("null" for NaN and infinities).
 std::string NumberText(double value);
 
-// Writes `text` as a JSON string literal.
-void WriteJsonString(std::ostream& out, std::string_view text);
+// The double of the shortest decimal form of the single `value` (NaN and infinities as they are).
+double ShortestSingle(float value);
 
 }  // namespace corvane::cli

@@ -130,22 +130,6 @@ int StatusAfterWriting(const WriteOutcome& outcome, int status, std::ostream& er
 
 mode_t ModeFor(const OutputTarget& target) { return target.exists ? target.mode : NewMode(0666); }
 
-WriteOutcome WriteToDescriptor(int fd, const std::string& name, std::string_view content) {
-  struct stat info;
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  off_t size_before = regular ? info.st_size : 0;
-  if (int error = WriteAll(fd, content); error != 0) {
-    if (regular) (void)!::ftruncate(fd, size_before);
-    return Refused(name, error);
-  }
-  if (regular && ::fsync(fd) != 0 && errno != EINVAL) {
-    int error = errno;
-    (void)!::ftruncate(fd, size_before);
-    return Refused(name, error);
-  }
-  return WriteOutcome::Written();
-}
-
 namespace {
 
 // A folder that does not exist yet: built hidden beside its place, renamed into place whole.
@@ -217,26 +201,82 @@ WriteOutcome WriteFolder(const OutputTarget& target, const std::vector<FolderFil
   return WriteOutcome::Written();
 }
 
-WriteOutcome WriteOutput(const OutputTarget& target, std::string_view content) {
-  switch (target.kind) {
-    case OutputTarget::Kind::kDescriptor:
-      return WriteToDescriptor(target.descriptor, target.Name(), content);
-    case OutputTarget::Kind::kStream: {
-      int fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-      if (fd < 0) return Refused(target.Name(), errno);
-      WriteOutcome outcome = WriteToDescriptor(fd, target.Name(), content);
-      if (::close(fd) != 0 && outcome.ok()) return Refused(target.Name(), errno);
-      return outcome;
-    }
-    case OutputTarget::Kind::kFile: {
-      TemporaryFile file(target.path, target.Name());
-      if (!file.ok() || !file.Write(content) || !file.Commit(ModeFor(target))) return WriteOutcome::Failed(file.problem());
-      return WriteOutcome::Written();
-    }
-    case OutputTarget::Kind::kFolder:
+OutputStream::~OutputStream() {
+  if (!finished_) TakeBack();
+}
+
+bool OutputStream::Fail(int error) {
+  if (failure_.ok()) failure_ = Refused(target_.Name(), error);
+  return false;
+}
+
+bool OutputStream::Start() {
+  started_ = true;
+  switch (target_.kind) {
+    case OutputTarget::Kind::kFile:
+      file_ = std::make_unique<TemporaryFile>(target_.path, target_.Name());
+      if (!file_->ok()) failure_ = WriteOutcome::Failed(file_->problem());
+      return file_->ok();
+    case OutputTarget::Kind::kStream:
+      fd_ = ::open(target_.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd_ < 0) return Fail(errno);
+      own_fd_ = true;
       break;
+    case OutputTarget::Kind::kDescriptor:
+      fd_ = target_.descriptor;
+      break;
+    case OutputTarget::Kind::kFolder:
+      failure_ = WriteOutcome::Failed("cannot write " + target_.Name() + ": it is a folder");
+      return false;
   }
-  return WriteOutcome::Failed("cannot write " + target.Name() + ": it is a folder");
+  struct stat info;
+  regular_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  size_before_ = regular_ ? info.st_size : 0;
+  return true;
+}
+
+bool OutputStream::Write(std::string_view bytes) {
+  if (!failure_.ok() || (!started_ && !Start())) return false;
+  if (file_) {
+    if (file_->Write(bytes)) return true;
+    failure_ = WriteOutcome::Failed(file_->problem());
+    return false;
+  }
+  if (int error = WriteAll(fd_, bytes); error != 0) return Fail(error);
+  return true;
+}
+
+void OutputStream::TakeBack() {
+  file_.reset();  // removes the temporary file
+  if (fd_ >= 0 && regular_ && started_) (void)!::ftruncate(fd_, size_before_);
+  if (own_fd_ && fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+WriteOutcome OutputStream::Finish() {
+  if (failure_.ok() && !started_) Start();
+  if (failure_.ok()) {
+    if (file_) {
+      if (!file_->Commit(ModeFor(target_))) failure_ = WriteOutcome::Failed(file_->problem());
+    } else if (regular_ && ::fsync(fd_) != 0 && errno != EINVAL) {
+      Fail(errno);
+    }
+  }
+  if (!failure_.ok()) {
+    TakeBack();
+    finished_ = true;
+    return failure_;
+  }
+  finished_ = true;
+  if (own_fd_ && ::close(fd_) != 0) return Refused(target_.Name(), errno);
+  fd_ = -1;
+  return WriteOutcome::Written();
+}
+
+WriteOutcome WriteOutput(const OutputTarget& target, std::string_view content) {
+  OutputStream output(target);
+  output.Write(content);
+  return output.Finish();
 }
 
 }  // namespace corvane::cli

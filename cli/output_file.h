@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <ostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -89,15 +90,43 @@ using FolderFile = std::pair<std::string, std::string>;
 // WriteOutput writes a file, a link or a FIFO there). Other files in the folder are left alone.
 WriteOutcome WriteFolder(const OutputTarget& target, const std::vector<FolderFile>& files);
 
+// An output written piece by piece, complete only once Finish succeeds: a file target is written
+// to a TemporaryFile renamed into place by Finish; a stream is opened on the first write and
+// written through; a descriptor is written through, and when it is a regular file, cut back to the
+// size it had before the first write when a write or Finish fails or the output is never finished.
+// Nothing is opened or written before the first Write.
+class OutputStream {
+ public:
+  explicit OutputStream(const OutputTarget& target) : target_(target) {}
+  ~OutputStream();
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
+
+  // Writes all of `bytes`; false once a write failed (Finish then answers why).
+  bool Write(std::string_view bytes);
+  // Flushes, closes and puts the output in place (an output never written is written empty).
+  WriteOutcome Finish();
+
+ private:
+  bool Start();
+  bool Fail(int error);
+  void TakeBack();
+
+  const OutputTarget& target_;
+  bool started_ = false, finished_ = false;
+  WriteOutcome failure_;  // kWritten until something fails
+  std::unique_ptr<TemporaryFile> file_;
+  int fd_ = -1;             // the stream or descriptor written through
+  bool own_fd_ = false;     // a stream this opened
+  bool regular_ = false;    // a regular file behind the descriptor
+  off_t size_before_ = 0;   // its size before the first write
+};
+
 // Writes `content` whole to `target` (a descriptor, a stream or a file; not a folder).
 WriteOutcome WriteOutput(const OutputTarget& target, std::string_view content);
 
 // The exit status of a command whose output went as `outcome`: `status` when it was written,
 // kExitCannotWrite after printing the problem on `errors`, kExitPipeClosed for a closed pipe.
 int StatusAfterWriting(const WriteOutcome& outcome, int status, std::ostream& errors);
-
-// Writes `content` to the descriptor `fd`; the outcome names the output `name`. A regular file
-// behind `fd` is cut back to its size before the write when the write fails.
-WriteOutcome WriteToDescriptor(int fd, const std::string& name, std::string_view content);
 
 }  // namespace corvane::cli

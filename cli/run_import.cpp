@@ -8,10 +8,11 @@
 
 namespace corvane::cli {
 
-int ImportOpenRun(HostSession& session, const std::string& drawing, ImportObserver* observer, Json& document) {
+int ImportOpenRun(HostSession& session, const std::string& drawing, ImportObserver* observer, JsonSink& out) {
   IVQMapperReader* reader = session.reader();
-  ImportContext context(reader);
+  ImportContext context(reader, out);
   context.SetObserver(observer);
+  out.BeginObject();
   ImportRun(context);
   ImportInventory(context);
   ImportComponentResults(context);
@@ -24,14 +25,21 @@ int ImportOpenRun(HostSession& session, const std::string& drawing, ImportObserv
   context.Ask("CloseResultsFile", {}, [&] { return reader->CloseResultsFile(&closed); });
   session.ReleaseReader();
 
-  document = std::move(context.document());
-  document.Set("messages", session.TakeMessages());
-  if (!document.Find("errors")) document.Set("errors", Json::MakeArray());
+  out.Member("messages", session.TakeMessages());
+  out.Member("errors", context.errors());
+  out.EndObject();
   return context.AnyFailed() ? kExitWithErrors : kExitSuccess;
 }
 
+int ImportOpenRun(HostSession& session, const std::string& drawing, ImportObserver* observer, Json& document) {
+  JsonTreeSink tree;
+  const int status = ImportOpenRun(session, drawing, observer, tree);
+  document = std::move(tree.value());
+  return status;
+}
+
 int ImportRunHere(const std::string& purpose, const RunFiles& files, bool quiet, bool verbose, std::ostream& errors,
-                  Json& document) {
+                  JsonSink& out) {
   StatusLine status(errors, !quiet && ::isatty(2));
   LineStream lines([&](std::string_view line) { status.Print(line); });
   ShownProgress progress(status, verbose);
@@ -39,7 +47,15 @@ int ImportRunHere(const std::string& purpose, const RunFiles& files, bool quiet,
   if (int opened = session.Start(files.run, files.units, files.properties, files.drawing); opened != kExitSuccess)
     return opened;
   if (int opened = session.OpenRun(&progress); opened != kExitSuccess) return opened;
-  return ImportOpenRun(session, files.drawing, &progress, document);
+  return ImportOpenRun(session, files.drawing, &progress, out);
+}
+
+int ImportRunHere(const std::string& purpose, const RunFiles& files, bool quiet, bool verbose, std::ostream& errors,
+                  Json& document) {
+  JsonTreeSink tree;
+  const int status = ImportRunHere(purpose, files, quiet, verbose, errors, tree);
+  document = std::move(tree.value());
+  return status;
 }
 
 }  // namespace corvane::cli

@@ -143,7 +143,9 @@ void ImportFlowsheets(ImportContext& context, const std::string& drawing, const 
   }
   com::Ref<IFlowsheetIDList> list;
   if (context.Ask("FlowsheetIDs", {}, [&] { return reader->FlowsheetIDs(list.out()); }) == CallOutcome::Answered && list) {
-    Json& section = context.Section("flowsheets", Json::MakeArray());
+    JsonSink& out = context.out();
+    out.Key("flowsheets");
+    out.BeginArray(JsonSink::Layout::kLines);
     const ItemsByFlowsheet<ListedBlock> blocks = ByFlowsheet(context.inventory().blocks);
     const ItemsByFlowsheet<std::string> streams = ByFlowsheet(context.inventory().streams);
     LONG count = 0;
@@ -151,9 +153,11 @@ void ImportFlowsheets(ImportContext& context, const std::string& drawing, const 
       for (LONG i = 1; i <= count; ++i) {
         com::Bstr name;
         if (context.Check(list->Item(i, name.out()), "FlowsheetIDList.Item") != CallOutcome::Answered) continue;
-        section.Append(Flowsheet(context, name.utf8(), blocks, streams));
+        out.Value(Flowsheet(context, name.utf8(), blocks, streams));
+        if (context.Stopped()) break;
       }
     }
+    out.EndArray();
   }
   SHORT closed = 0;
   context.Ask("CloseGraphicsFile", {}, [&] { return reader->CloseGraphicsFile(&closed); });

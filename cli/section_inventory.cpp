@@ -14,50 +14,34 @@ std::string ListText(List* list, Member member, LONG position) {
 void ListComponents(ImportContext& context) {
   com::Ref<IComponentIDList> list;
   if (context.Ask("ComponentIDs", {}, [&] { return context.reader()->ComponentIDs(list.out()); }) != CallOutcome::Answered) return;
-  Json& section = context.Section("components", Json::MakeArray());
+  context.inventory().components_listed = true;
   LONG count = 0;
   if (!list || context.Check(list->get_Count(&count), "ComponentIDList.Count") != CallOutcome::Answered) return;
   for (LONG i = 1; i <= count; ++i) {
-    ListedComponent component{ListText(list.get(), &IComponentIDList::ID, i),
-                              ListText(list.get(), &IComponentIDList::Alias, i)};
-    Json entry = Json::MakeObject();
-    entry.Set("id", component.id);
-    entry.Set("alias", component.alias);
-    section.Append(std::move(entry));
-    context.inventory().components.push_back(std::move(component));
+    context.inventory().components.push_back(
+        {ListText(list.get(), &IComponentIDList::ID, i), ListText(list.get(), &IComponentIDList::Alias, i)});
   }
 }
 
 void ListStreams(ImportContext& context) {
   com::Ref<IStreamIDList> list;
   if (context.Ask("StreamIDs", {}, [&] { return context.reader()->StreamIDs(list.out()); }) != CallOutcome::Answered) return;
-  Json& section = context.Section("streams", Json::MakeArray());
+  context.inventory().streams_listed = true;
   LONG count = 0;
   if (!list || context.Check(list->get_Count(&count), "StreamIDList.Count") != CallOutcome::Answered) return;
-  for (LONG i = 1; i <= count; ++i) {
-    std::string id = ListText(list.get(), &IStreamIDList::Item, i);
-    Json entry = Json::MakeObject();
-    entry.Set("id", id);
-    section.Append(std::move(entry));
-    context.inventory().streams.push_back(std::move(id));
-  }
+  for (LONG i = 1; i <= count; ++i) context.inventory().streams.push_back(ListText(list.get(), &IStreamIDList::Item, i));
 }
 
 void ListBlocks(ImportContext& context) {
   com::Ref<IBlockIDList> list;
   if (context.Ask("BlockIDS", {}, [&] { return context.reader()->BlockIDS(list.out()); }) != CallOutcome::Answered) return;
-  Json& section = context.Section("blocks", Json::MakeArray());
+  context.inventory().blocks_listed = true;
   LONG count = 0;
   if (!list || context.Check(list->get_Count(&count), "BlockIDList.Count") != CallOutcome::Answered) return;
   for (LONG i = 1; i <= count; ++i) {
-    ListedBlock block{ListText(list.get(), &IBlockIDList::ID, i), ListText(list.get(), &IBlockIDList::SubID, i),
-                      ListText(list.get(), &IBlockIDList::BlockType, i)};
-    Json entry = Json::MakeObject();
-    entry.Set("id", block.id);
-    entry.Set("sub_id", block.sub_id);
-    entry.Set("type", block.type);
-    section.Append(std::move(entry));
-    context.inventory().blocks.push_back(std::move(block));
+    context.inventory().blocks.push_back({ListText(list.get(), &IBlockIDList::ID, i),
+                                          ListText(list.get(), &IBlockIDList::SubID, i),
+                                          ListText(list.get(), &IBlockIDList::BlockType, i)});
   }
 }
 

@@ -13,7 +13,7 @@ void ImportRun(ImportContext& context) {
                              : Json());
   DOUBLE scale = 0;
   run.Set("scale_factor", context.Ask("ScaleFactor", {}, [&] { return reader->ScaleFactor(&scale); }) == CallOutcome::Answered ? Json(scale) : Json());
-  context.Section("run", std::move(run));
+  context.out().Member("run", run);
 }
 
 std::string OwnFlowsheet(const std::string& id) {

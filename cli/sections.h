@@ -1,6 +1,8 @@
 // The sections of an import, each asked through IVQMapperReader the way a host asks, in the order
-// the program runs them. Each adds its part to the document; a call that fails is recorded and the
-// section goes on with the next item; a method not built yet leaves its part out.
+// the program runs them. Each writes its members of the document's object into the context's sink
+// as soon as they are complete; a call that fails is recorded and the section goes on with the
+// next item; a method not built yet leaves its part out. Once the sink's output failed, nothing
+// more is asked.
 #pragma once
 
 #include <string>
@@ -12,19 +14,19 @@ namespace corvane::cli {
 // "run": name, date, description, scale factor.
 void ImportRun(ImportContext& context);
 
-// The ID lists: "components" (id, alias), "streams" (id), "blocks" (id, sub_id, type); fills the
-// context's inventory.
+// The ID lists: fills the context's inventory; writes nothing.
 void ImportInventory(ImportContext& context);
 
-// "results" of every listed component and stream.
+// "components" (id, alias, results) and "streams" (id, results): every listed component and stream
+// with its results, each written once it is in.
 void ImportComponentResults(ImportContext& context);
 void ImportStreamResults(ImportContext& context);
 
-// "results" of every listed block.
+// The results of every listed block, held in the context until the blocks are written.
 void ImportBlockResults(ImportContext& context);
 
-// "connectivity" of every listed block, asked in the block's own flowsheet, then
-// "sheet_connections".
+// "blocks" (id, sub_id, type, results, connectivity): every listed block with the results held
+// and its connectivity, asked in the block's own flowsheet; then "sheet_connections".
 void ImportConnectivity(ImportContext& context);
 void ImportSheetConnections(ImportContext& context);
 

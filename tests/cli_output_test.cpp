@@ -241,6 +241,62 @@ TEST_F(OutputTest, AFailedWriteLeavesTheFileItWouldReplaceAsItWas) {
   EXPECT_EQ(OutputFolderEntries(), std::vector<std::string>{"plant.json"});
 }
 
+// The JSON output is written while the run is imported, in pieces of a mebibyte: a write refused
+// after the first pieces are out takes the whole output back, as a refused write at the end does.
+TEST_F(OutputTest, AnOutputRefusedWhileTheRunIsImportedIsTakenBackWhole) {
+  const fs::path plant = env.Folder() / "plant";
+  ProgramResult made = RunProgram("make-plant", {"-o", plant.string(), "--streams", "40", "--components", "20",
+                                                 "--blocks", "8", "--columns", "1", "--stages", "10", "--hierarchies", "0"});
+  ASSERT_EQ(made.exit_status, 0) << made.err;
+  const std::string run = plant.string() + ".sum.json";
+  ProgramResult whole = Corvane({"import", run});
+  ASSERT_EQ(whole.exit_status, 0) << whole.err;
+  ASSERT_GT(whole.out.size(), 2u << 20) << "an output of more than two pieces";
+  const long long kLimit = 3 << 19;  // one piece and a half
+  const fs::path file = out_folder / "plant.json";
+  const fs::path redirected = env.Folder() / "redirected.json";
+  env.WriteFile("out/old.json", "the previous import");
+  struct Case {
+    const char* name;
+    std::vector<std::string> output;
+    ProgramSetup setup;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"-o a new file", {"-o", file.string()}, SizeLimited(kLimit),
+       "corvane: cannot write " + file.string() + ": File too large\n"},
+      {"-o a file it would replace", {"-o", (out_folder / "old.json").string()}, SizeLimited(kLimit),
+       "corvane: cannot write " + (out_folder / "old.json").string() + ": File too large\n"},
+      {"standard output to a file", {}, OutputTo(redirected.string(), kLimit),
+       "corvane: cannot write standard output: File too large\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments{"import", run};
+    arguments.insert(arguments.end(), c.output.begin(), c.output.end());
+    ProgramResult result = Corvane(arguments, {}, c.setup);
+    EXPECT_EQ(result.exit_status, 4);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(ReadWholeFile(out_folder / "old.json"), "the previous import");
+    EXPECT_EQ(OutputFolderEntries(), std::vector<std::string>{"old.json"}) << "no temporary file is left";
+    if (fs::exists(redirected)) {
+      EXPECT_EQ(fs::file_size(redirected), 0u) << "the pieces written are taken back";
+    }
+    fs::remove(redirected);
+  }
+  ProgramResult written = Corvane({"import", run, "-o", file.string()});
+  EXPECT_EQ(written.exit_status, 0) << written.err;
+  EXPECT_EQ(ReadWholeFile(file), whole.out) << "the pieces make the same document as standard output gets";
+  ProgramResult piped = Corvane({"import", run}, {}, [] {
+    ProgramSetup setup;
+    setup.out_to_closed_pipe = true;
+    return setup;
+  }());
+  EXPECT_EQ(piped.signal, SIGPIPE) << "a closed pipe ends the import at the first piece";
+  EXPECT_EQ(piped.err, "");
+}
+
 TEST_F(OutputTest, AClosedPipeEndsTheProgramQuietlyAsSigpipeDoes) {
   ProgramResult result = Corvane({"import", SampleRun()}, {}, [] {
     ProgramSetup setup;

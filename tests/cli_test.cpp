@@ -58,6 +58,39 @@ TEST_F(ProgramTest, ImportsTheSampleRun) {
   EXPECT_EQ(errors.size(), 0u) << ReadFile(out);
 }
 
+// The members of the document come in one order, "messages" and "errors" last, whether calls
+// failed or not (here the drawing cannot be loaded, after the run's results are in).
+TEST_F(ProgramTest, TheDocumentsMembersComeInOneOrderWithOrWithoutErrors) {
+  const fs::path bad_drawing = env.WriteFile("bad.drawing.json", "{}");
+  const std::vector<std::string> with_drawing = {"run", "components", "streams", "blocks", "sheet_connections",
+                                                 "flowsheets", "messages", "errors"};
+  std::vector<std::string> without_drawing = with_drawing;
+  without_drawing.erase(std::find(without_drawing.begin(), without_drawing.end(), "flowsheets"));
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const std::vector<std::string>& members;
+  };
+  const Case cases[] = {
+      {"with the drawing", {"import", Sample(), "--drawing", SampleDrawing().string()}, 0, with_drawing},
+      {"without a drawing", {"import", Sample()}, 0, without_drawing},
+      {"with a drawing that cannot be loaded", {"import", Sample(), "--drawing", bad_drawing.string()}, 3,
+       without_drawing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult result = Corvane(c.arguments);
+    ASSERT_EQ(result.exit_status, c.status) << result.err;
+    simdjson::dom::parser parser;
+    simdjson::dom::object document;
+    ASSERT_EQ(parser.parse(simdjson::padded_string(result.out)).get(document), simdjson::SUCCESS);
+    std::vector<std::string> members;
+    for (auto field : document) members.emplace_back(field.key);
+    EXPECT_EQ(members, c.members);
+  }
+}
+
 TEST_F(ProgramTest, WithoutAnOutputFileTheDocumentGoesToStandardOutput) {
   ProgramResult result = Corvane({"import", Sample()});
   ASSERT_EQ(result.exit_status, 0) << result.err;
