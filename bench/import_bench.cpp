@@ -348,25 +348,27 @@ bool MeasureResults(InProcess& in, Kind& kind, std::size_t items, Call&& call,
   return true;
 }
 
-com::Ref<IStreamResultSet> StreamSet(IVQMapperReader* reader, const std::string& id) {
+// The set the reader's `method` answers for the item `id` (stream or component results).
+template <class Set>
+com::Ref<Set> ItemSet(IVQMapperReader* reader, HRESULT (STDMETHODCALLTYPE IVQMapperReader::*method)(BSTR*, Set**),
+                      const std::string& id) {
   com::Bstr text(id);
   BSTR ref = text.get();
-  com::Ref<IStreamResultSet> set;
-  reader->StreamResults(&ref, set.out());
+  com::Ref<Set> set;
+  (reader->*method)(&ref, set.out());
   return set;
+}
+com::Ref<IStreamResultSet> StreamSet(IVQMapperReader* reader, const std::string& id) {
+  return ItemSet(reader, &IVQMapperReader::StreamResults, id);
+}
+com::Ref<IComponentResultSet> ComponentSet(IVQMapperReader* reader, const std::string& id) {
+  return ItemSet(reader, &IVQMapperReader::ComponentResults, id);
 }
 com::Ref<IBlockResultSet> BlockSet(IVQMapperReader* reader, const Listed::Block& block) {
   com::Bstr id(block.id), sub_id(block.sub_id), type(block.type);
   BSTR id_ref = id.get(), sub_ref = sub_id.get(), type_ref = type.get();
   com::Ref<IBlockResultSet> set;
   reader->BlockResults(&id_ref, &sub_ref, &type_ref, set.out());
-  return set;
-}
-com::Ref<IComponentResultSet> ComponentSet(IVQMapperReader* reader, const std::string& id) {
-  com::Bstr text(id);
-  BSTR ref = text.get();
-  com::Ref<IComponentResultSet> set;
-  reader->ComponentResults(&ref, set.out());
   return set;
 }
 
