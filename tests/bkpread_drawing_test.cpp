@@ -308,7 +308,10 @@ const PlantStream kPlantStreams[] = {
     {"STORAGE", "Main", "PL1", ""},       {"WW", "Main", "U1", ""},              {"B1.S1", "B1", "", "B1.R1"},
     {"B1.S2", "B1", "B1.R1", "B1.CYC"},   {"B1.S3", "B1", "B1.CYC", "B1.COOL"},  {"B1.FINES", "B1", "B1.CYC", ""},
     {"B1.S5", "B1", "B1.COOL", ""},       {"B1.Q1", "B1", "B1.COOL", ""},        {"FLARE", "Main", "PG1", ""},
-    {"FUEL-GAS", "Main", "K2", ""},
+    {"FUEL-GAS", "Main", "K2", ""},       {"RAW-GAS", "Main", "", "ABS1"},       {"LEAN-MEOH", "Main", "", "ABS1"},
+    {"SWEET-GAS", "Main", "ABS1", ""},    {"RICH-MEOH", "Main", "ABS1", "COL3"}, {"CO2-OFF", "Main", "COL3", ""},
+    {"REGEN-MEOH", "Main", "COL3", ""},   {"CRUDE-IMP", "Main", "", "TOP1"},     {"TOP-GAS", "Main", "TOP1", ""},
+    {"SIDE-MEOH", "Main", "TOP1", ""},    {"SIDE-WET", "Main", "TOP1", ""},      {"TOP-WATER", "Main", "TOP1", ""},
 };
 
 // Blocks with the distance from their centre within which their streams begin and end.
@@ -316,6 +319,7 @@ const std::map<std::string, float> kPlantBlocks = {
     {"MIX1", 450},  {"COMP1", 450},   {"HX1", 450},  {"B1", 750},     {"CIN", 100},     {"COUT", 100},
     {"FL1", 650},   {"SPLIT1", 300},  {"COL1", 1550}, {"COL2", 1550}, {"P1", 450},      {"PL1", 450},
     {"U1", 450},    {"B1.R1", 650},   {"B1.CYC", 700}, {"B1.COOL", 400}, {"PG1", 450},      {"K2", 450},
+    {"ABS1", 1550}, {"COL3", 1550},   {"TOP1", 1550},
 };
 
 TEST_F(DrawingTest, SampleDrawingIsThePlant) {

@@ -98,6 +98,22 @@ TEST_F(BlockImportTest, ColumnProfilesSuctionHeadsAndUserVariablesReachTheOutput
   EXPECT_EQ(Named("U1", "VAR_VAL(3)"), (std::vector<Entry>{{"VAR_VAL(3)", "2.5", "", ""}}));
 }
 
+TEST_F(BlockImportTest, SectionsInternalStreamsReboilersStrippersAndRateBasedResultsReachTheOutput) {
+  EXPECT_EQ(Named("COL1", "TRAYRATING(1).STAGEPROFILE(1).DC-BACKUP"),
+            (std::vector<Entry>{{"TRAYRATING(1).STAGEPROFILE(1).DC-BACKUP", "0.21", "meter", ""}}));
+  EXPECT_EQ(Named("COL1", "PUMPAROUND(1).B_MASSFLOW"),
+            (std::vector<Entry>{{"PUMPAROUND(1).B_MASSFLOW", "2.55", "", ""}}));
+  EXPECT_EQ(Named("COL1", "REB_TYPE"), (std::vector<Entry>{{"REB_TYPE", "Thermosyphon", "", ""}}));
+  EXPECT_EQ(Named("COL3", "REB_TYPE"), (std::vector<Entry>{{"REB_TYPE", "Kettle", "", ""}}));
+  EXPECT_EQ(Named("TOP1", "IS(1).START_STG"), (std::vector<Entry>{{"IS(1).START_STG", "5", "", ""}}));
+  EXPECT_EQ(Named("TOP1", "PUMPAROUND(2).DUTY"), (std::vector<Entry>{{"PUMPAROUND(2).DUTY", "-205000", "Watt", ""}}));
+  EXPECT_EQ(Named("TOP1", "SUBCOLUMN(3).STRIPPERNAME"),
+            (std::vector<Entry>{{"SUBCOLUMN(3).STRIPPERNAME", "WETSTRP", "", ""}}));
+  EXPECT_EQ(Named("ABS1", "INTERF-AREA"), (std::vector<Entry>{{"INTERF-AREA", "1840", "sqm", ""}}));
+  EXPECT_EQ(Named("ABS1", "PACKRATING(1).PACK-TYPE"),
+            (std::vector<Entry>{{"PACKRATING(1).PACK-TYPE", "MELLAPAK", "", ""}}));
+}
+
 TEST_F(BlockImportTest, EveryModelsResultsAreThere) {
   EXPECT_EQ(Named("HX1", "VELOCITY_TUBE"), (std::vector<Entry>{{"VELOCITY_TUBE", "1.46", "m/sec", ""}}));
   EXPECT_EQ(Named("HX1", "ColdSideCurves(1).TEMP(6)"), (std::vector<Entry>{{"ColdSideCurves(1).TEMP(6)", "308.15", "", ""}}));

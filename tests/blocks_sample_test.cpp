@@ -1,7 +1,9 @@
 // The block results of the bundled sample plant read the way a host reads them, through the
 // registered reader and the built toolkit: every listed block, the generic list's skips, suction
 // heads and user-model numbering, the column profiles of the refining column and its fusel
-// stripper, and the results of the exchanger, curve, compressor, pipe and equilibrium models.
+// stripper, the sections, internal streams, reboilers, strippers, pumparounds and rate-based
+// results of the columns, and the results of the exchanger, curve, compressor, pipe and
+// equilibrium models.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,11 +123,84 @@ TEST_F(BlockSampleTest, TheRefiningColumnHasTheProfilesOfItsMainColumnAndItsStri
             2 * 2 * 8) << "two markers per component and stage of the main column; the stripper's repeat them";
 }
 
+TEST_F(BlockSampleTest, TheMethanolColumnHasItsSectionsItsPumparoundAndItsThermosyphon) {
+  for (const char* base : {"TRAYSIZING(1).", "TRAYSIZING(2).", "PACKRATING(1).", "TRAYRATING(1).", "PACKSIZING(1)."})
+    EXPECT_FALSE(Starting("COL1", base).empty()) << base;
+  EXPECT_TRUE(Starting("COL1", "TRAYSIZING(3).").empty());
+  EXPECT_EQ(Starting("COL1", "TRAYSIZING(2).NPASS"), (std::vector<ResultRow>{{"TRAYSIZING(2).NPASS", "2", "", ""}}));
+  EXPECT_TRUE(Starting("COL1", "PACKRATING(1).DP-STAGE").empty()) << "a missing scalar result";
+  EXPECT_EQ(Starting("COL1", "TRAYSIZING(1).STAGEPROFILE(12)."),
+            (std::vector<ResultRow>{{"TRAYSIZING(1).STAGEPROFILE(12).FLOOD-FAC", "0.785", "", ""},
+                                    {"TRAYSIZING(1).STAGEPROFILE(12).DIAM", "1.51", "meter", ""}}))
+      << "the section's twelfth point, whatever its stage";
+  EXPECT_TRUE(Starting("COL1", "TRAYRATING(1).STAGEPROFILE(6).DC-BACKUP").empty()) << "a missing point";
+  const std::vector<ResultRow> pumparound = Starting("COL1", "PUMPAROUND(1).");
+  ASSERT_EQ(pumparound.size(), 11u);
+  EXPECT_EQ(pumparound.front(), (ResultRow{"PUMPAROUND(1).START_COL", "1", "", ""}));
+  EXPECT_EQ(pumparound[6], (ResultRow{"PUMPAROUND(1).DUTY", "-1650000", "", ""}));
+  const std::vector<ResultRow>& all = rows["COL1"];
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(std::vector<ResultRow>(all.end() - 3, all.end()),
+            (std::vector<ResultRow>{{"REB_TYPE", "Thermosyphon", "", ""},
+                                    {"CIRC-RATE", "0.0856074", "kmol/sec", ""},
+                                    {"OUTLET-VFRAC", "0.168", "", ""}}))
+      << "the reboiler comes last, its missing pressure drop left out; its duty repeats the generic list's entry, "
+         "which the host holds once";
+  EXPECT_EQ(std::count(all.begin(), all.end(), ResultRow{"REB-DUTY", "7183302", "Watt", ""}), 1);
+}
+
+TEST_F(BlockSampleTest, TheRegeneratorHasAKettleReboiler) {
+  EXPECT_EQ(rows["COL3"].back(), (ResultRow{"REB_TYPE", "Kettle", "", ""}));
+  EXPECT_EQ(Starting("COL3", "PACKSIZING(1).PACK-TYPE"),
+            (std::vector<ResultRow>{{"PACKSIZING(1).PACK-TYPE", "PALL", "", ""}}));
+  EXPECT_EQ(Starting("COL3", "TRAYRATING(1).STAGEPROFILE(7)."),
+            (std::vector<ResultRow>{{"TRAYRATING(1).STAGEPROFILE(7).FLOOD-FAC", "0.68", "", ""},
+                                    {"TRAYRATING(1).STAGEPROFILE(7).DP-TRAY", "697", "N/sqm", ""}}));
+  EXPECT_TRUE(Starting("COL3", "PUMPAROUND(").empty());
+}
+
+TEST_F(BlockSampleTest, TheToppingColumnHasItsSideDrawsPumparoundsAndStrippers) {
+  EXPECT_EQ(Starting("TOP1", "IS(").size(), 10u + 9 + 10 + 9) << "four internal streams, missing duties left out";
+  EXPECT_EQ(Starting("TOP1", "IS(3).STOP_COL"), (std::vector<ResultRow>{{"IS(3).STOP_COL", "3", "", ""}}));
+  EXPECT_EQ(Starting("TOP1", "PUMPAROUND(1)."),
+            (std::vector<ResultRow>{{"PUMPAROUND(1).DRAW-STAGE", "3", "", ""},
+                                    {"PUMPAROUND(1).RETURN-STAGE", "2", "", ""},
+                                    {"PUMPAROUND(1).DUTY", "-612000", "Watt", ""},
+                                    {"PUMPAROUND(1).RETURN-TEMP", "318.2", "K", ""},
+                                    {"PUMPAROUND(1).MASS-FLOW", "3.84", "kg/sec", ""}}))
+      << "a text entry has no value";
+  EXPECT_EQ(Starting("TOP1", "PUMPAROUND(2).").size(), 4u) << "its missing return temperature left out";
+  EXPECT_EQ(Starting("TOP1", "SUBCOLUMN(2).STRIPPERNAME"),
+            (std::vector<ResultRow>{{"SUBCOLUMN(2).STRIPPERNAME", "MEOHSTRP", "", ""}}));
+  EXPECT_TRUE(Starting("TOP1", "SUBCOLUMN(2).STEAM-RATE").empty()) << "a missing stripper result";
+  const std::vector<ResultRow>& all = rows["TOP1"];
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(std::vector<ResultRow>(all.end() - 3, all.end()),
+            (std::vector<ResultRow>{{"SUBCOLUMN(3).STRIPPERNAME", "WETSTRP", "", ""},
+                                    {"SUBCOLUMN(3).BOTTOMS", "0.1782", "kg/sec", ""},
+                                    {"SUBCOLUMN(3).REB-DUTY", "71000", "Watt", ""}}));
+  EXPECT_TRUE(Starting("TOP1", "STRIPPERNAME").empty()) << "the main column has no stripper";
+  EXPECT_TRUE(Starting("TOP1", "REB_TYPE").empty());
+}
+
+TEST_F(BlockSampleTest, TheAbsorberEndsWithItsRateBasedResults) {
+  const std::vector<ResultRow>& all = rows["ABS1"];
+  ASSERT_GE(all.size(), 4u);
+  EXPECT_EQ(std::vector<ResultRow>(all.end() - 4, all.end()),
+            (std::vector<ResultRow>{{"HETP-AVG", "0.49", "meter", ""},
+                                    {"INTERF-AREA", "1840", "sqm", ""},
+                                    {"CO2-FLUX", "3.19E-05", "kmol/sqm-sec", ""},
+                                    {"LIQ-HOLDUP", "0.094", "", ""}}))
+      << "its missing Murphree efficiency left out";
+  EXPECT_EQ(Starting("ABS1", "PACKRATING(1).STAGEPROFILE(").size(), 10u + 9);
+  EXPECT_TRUE(Starting("ABS1", "REB_TYPE").empty());
+}
+
 TEST_F(BlockSampleTest, BlocksOfEveryModelAnswer) {
   std::map<std::string, std::string> types;
   for (const BlockEntry& block : SampleBlocks()) types[block.type] = block.id;
-  for (const char* type : {"RADFRAC", "MULTIFRAC", "HEATX", "HEATER", "PIPELINE", "PIPE", "MCOMPR", "COMPR", "USER2",
-                           "FLASH2", "RSTOIC", "MIXER", "HIERARCHY"})
+  for (const char* type : {"RADFRAC", "MULTIFRAC", "PETROFRAC", "RATEFRAC", "HEATX", "HEATER", "PIPELINE", "PIPE",
+                           "MCOMPR", "COMPR", "USER2", "FLASH2", "RSTOIC", "MIXER", "HIERARCHY"})
     EXPECT_TRUE(types.count(type)) << "the sample has a " << type << " block";
 }
 

@@ -59,20 +59,23 @@ TEST_F(DrawingImportTest, FlowsheetsHoldEveryListedItemOnItsOwnFlowsheet) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Main", "B1"}));
   EXPECT_EQ(blocks["Main"], (std::vector<std::string>{"MIX1", "COMP1", "HX1", "B1", "FL1", "SPLIT1", "COL1", "COL2",
-                                                      "P1", "PL1", "U1", "PG1", "K2"}))
+                                                      "P1", "PL1", "U1", "PG1", "K2", "ABS1", "COL3", "TOP1"}))
       << "the run's blocks in its order; connectors are not listed";
   EXPECT_EQ(blocks["B1"], (std::vector<std::string>{"B1.R1", "B1.CYC", "B1.COOL"}));
   EXPECT_EQ(streams["Main"], (std::vector<std::string>{"FEED", "RECYCLE", "S2", "S3", "S4", "CW-IN", "CW-OUT", "S6",
                                                        "S7", "CRUDE", "PURGE", "METHANOL", "WATER", "VENT",
                                                        "MEOH-PROD", "FUSEL", "S9", "STORAGE", "WW", "FLARE",
-                                                       "FUEL-GAS"}))
+                                                       "FUEL-GAS", "RAW-GAS", "LEAN-MEOH", "SWEET-GAS", "RICH-MEOH",
+                                                       "CO2-OFF", "REGEN-MEOH", "CRUDE-IMP", "TOP-GAS", "SIDE-MEOH",
+                                                       "SIDE-WET", "TOP-WATER"}))
       << "the run's material streams";
   EXPECT_EQ(streams["B1"], (std::vector<std::string>{"B1.S1", "B1.S2", "B1.S3", "B1.FINES", "B1.S5"}));
   EXPECT_EQ(icons, (std::map<std::string, std::string>{
                        {"MIX1", "MIXER"}, {"COMP1", "COMPRESSOR"}, {"HX1", "EXCHANGER"}, {"B1", "HIERARCHY"},
                        {"FL1", "VESSEL"}, {"SPLIT1", "SPLITTER"}, {"COL1", "COLUMN"}, {"B1.R1", "REACTOR"},
                        {"B1.CYC", "CYCLONE"}, {"B1.COOL", "COOLER"}, {"COL2", "COLUMN"}, {"P1", "PUMP"},
-                       {"PL1", "PIPE"}, {"U1", "BLOCK"}, {"PG1", "PIPE"}, {"K2", "COMPRESSOR"}}));
+                       {"PL1", "PIPE"}, {"U1", "BLOCK"}, {"PG1", "PIPE"}, {"K2", "COMPRESSOR"},
+                       {"ABS1", "COLUMN"}, {"COL3", "COLUMN"}, {"TOP1", "COLUMN"}}));
 
   simdjson::dom::element column = sheets.at(0)["blocks"].at(6);
   EXPECT_DOUBLE_EQ(column["x"].get_double().value(), 12.5);
@@ -180,14 +183,16 @@ TEST_F(DrawingImportTest, PictureFromTheRunShowsWhatTheRunLists) {
   std::set<std::string> blocks;
   for (const XmlElement* block : found) blocks.insert(block->Attribute("data-id"));
   EXPECT_EQ(blocks, (std::set<std::string>{"MIX1", "COMP1", "HX1", "B1", "FL1", "SPLIT1", "COL1", "COL2", "P1", "PL1",
-                                           "U1", "PG1", "K2"}));
+                                           "U1", "PG1", "K2", "ABS1", "COL3", "TOP1"}));
   found.clear();
   root.Collect([](const XmlElement& e) { return e.name == "g" && e.Attribute("class") == "stream"; }, found);
   std::set<std::string> streams;
   for (const XmlElement* stream : found) streams.insert(stream->Attribute("data-id"));
   EXPECT_EQ(streams, (std::set<std::string>{"FEED", "RECYCLE", "S2", "S3", "S4", "CW-IN", "CW-OUT", "S6", "S7",
                                             "CRUDE", "PURGE", "METHANOL", "WATER", "VENT", "MEOH-PROD", "FUSEL", "S9",
-                                            "STORAGE", "WW", "FLARE", "FUEL-GAS"}));
+                                            "STORAGE", "WW", "FLARE", "FUEL-GAS", "RAW-GAS", "LEAN-MEOH", "SWEET-GAS",
+                                            "RICH-MEOH", "CO2-OFF", "REGEN-MEOH", "CRUDE-IMP", "TOP-GAS", "SIDE-MEOH",
+                                            "SIDE-WET", "TOP-WATER"}));
 
   ProgramResult bad_run = Corvane({"draw", SampleDrawing().string(), "--run", (env.Folder() / "none.sum.json").string(),
                                    "-o", (env.Folder() / "none.svg").string()});

@@ -77,10 +77,12 @@ TEST_F(DrawProgramTest, SamplePicturesHoldEveryBlockAndStreamOfTheirFlowsheet) {
   auto streams = Items(main, "stream");
   EXPECT_EQ(Keys(blocks),
             (std::set<std::string>{"MIX1", "COMP1", "HX1", "B1", "CIN", "COUT", "FL1", "SPLIT1", "COL1", "COL2", "P1",
-                                   "PL1", "U1", "PG1", "K2"}));
+                                   "PL1", "U1", "PG1", "K2", "ABS1", "COL3", "TOP1"}));
   EXPECT_EQ(Keys(streams), (std::set<std::string>{"FEED", "RECYCLE", "S2", "S3", "W1", "CW-IN", "CW-OUT", "S4", "S6",
                                                   "S7", "CRUDE", "PURGE", "METHANOL", "WATER", "VENT", "MEOH-PROD",
-                                                  "FUSEL", "S9", "STORAGE", "WW", "FLARE", "FUEL-GAS"}));
+                                                  "FUSEL", "S9", "STORAGE", "WW", "FLARE", "FUEL-GAS", "RAW-GAS",
+                                                  "LEAN-MEOH", "SWEET-GAS", "RICH-MEOH", "CO2-OFF", "REGEN-MEOH",
+                                                  "CRUDE-IMP", "TOP-GAS", "SIDE-MEOH", "SIDE-WET", "TOP-WATER"}));
   const std::map<std::string, std::string> icons = {
       {"MIX1", "MIXER"},    {"COMP1", "COMPRESSOR"}, {"HX1", "EXCHANGER"}, {"B1", "HIERARCHY"}, {"CIN", "CONNECTOR"},
       {"FL1", "VESSEL"},    {"SPLIT1", "SPLITTER"},  {"COL1", "COLUMN"},   {"COL2", "COLUMN"},   {"P1", "PUMP"},

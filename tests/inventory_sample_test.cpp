@@ -100,9 +100,12 @@ TEST_F(SampleTest, EveryBlockIsConnectedInItsOwnFlowsheet) {
     ++leaving[connection.to];
   }
   for (const std::string& stream : Ask(&IVQMapperReader::StreamIDs)) {
-    const bool feed = stream == "FEED" || stream == "CW-IN";
+    const bool feed = stream == "FEED" || stream == "CW-IN" || stream == "RAW-GAS" || stream == "LEAN-MEOH" ||
+                      stream == "CRUDE-IMP";
     const bool product = stream == "CW-OUT" || stream == "FLARE" || stream == "B1.FINES" || stream == "FUEL-GAS" ||
-                         stream == "FUSEL" || stream == "STORAGE" || stream == "WW";
+                         stream == "FUSEL" || stream == "STORAGE" || stream == "WW" || stream == "SWEET-GAS" ||
+                         stream == "CO2-OFF" || stream == "REGEN-MEOH" || stream == "TOP-GAS" ||
+                         stream == "SIDE-MEOH" || stream == "SIDE-WET" || stream == "TOP-WATER";
     EXPECT_EQ(leaving[stream], feed ? 0 : 1) << stream;
     EXPECT_EQ(entering[stream], product ? 0 : 1) << stream;
   }

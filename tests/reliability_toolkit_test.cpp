@@ -30,10 +30,12 @@ std::string SampleText() {
 const std::vector<std::string> kStreams = {"FEED", "RECYCLE", "S2", "S3", "S4", "CW-IN", "CW-OUT",
                                            "B1.S1", "B1.S2", "B1.S3", "B1.FINES", "B1.S5", "S6", "S7",
                                            "CRUDE", "PURGE", "METHANOL", "WATER", "VENT", "MEOH-PROD", "FUSEL",
-                                           "S9", "STORAGE", "WW", "FLARE", "FUEL-GAS", "B1.Q1", "W1"};
+                                           "S9", "STORAGE", "WW", "FLARE", "FUEL-GAS", "RAW-GAS", "LEAN-MEOH",
+                                           "SWEET-GAS", "RICH-MEOH", "CO2-OFF", "REGEN-MEOH", "CRUDE-IMP", "TOP-GAS",
+                                           "SIDE-MEOH", "SIDE-WET", "TOP-WATER", "B1.Q1", "W1"};
 const std::vector<std::string> kBlocks = {"MIX1", "COMP1", "HX1", "B1", "B1.R1", "B1.CYC", "B1.COOL",
                                           "CIN", "COUT", "FL1", "SPLIT1", "COL1", "COL2", "P1", "PL1", "U1",
-                                          "PG1", "K2"};
+                                          "PG1", "K2", "ABS1", "COL3", "TOP1"};
 
 using ListRoutine = void (*)(tk_int*, char*, tk_width, char*, tk_width, tk_int*);
 

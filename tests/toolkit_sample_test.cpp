@@ -148,11 +148,11 @@ TEST_F(SamplePlant, IsTheMethanolLoopOfRunMEOH1) {
   EXPECT_EQ(name, "MEOH1   ");
   EXPECT_FALSE(Trimmed(date).empty());
   EXPECT_FALSE(Trimmed(title).empty());
-  EXPECT_EQ(blocks, 18);
-  EXPECT_EQ(streams, 28);
+  EXPECT_EQ(blocks, 21);
+  EXPECT_EQ(streams, 39);
   EXPECT_EQ(flowsheets, 2);
   EXPECT_EQ(components, 9);
-  EXPECT_EQ(session_.LogLines().back(), "TKINI2: run MEOH1: 28 streams, 18 blocks, 8 components, 1 extra component");
+  EXPECT_EQ(session_.LogLines().back(), "TKINI2: run MEOH1: 39 streams, 21 blocks, 8 components, 1 extra component");
 }
 
 TEST_F(SamplePlant, ListsItsStreamsBlocksAndComponents) {
@@ -164,14 +164,18 @@ TEST_F(SamplePlant, ListsItsStreamsBlocksAndComponents) {
                 {"S6", "MATERIAL"}, {"S7", "MATERIAL"}, {"CRUDE", "MATERIAL"}, {"PURGE", "MATERIAL"},
                 {"METHANOL", "MATERIAL"}, {"WATER", "MATERIAL"}, {"VENT", "MATERIAL"}, {"MEOH-PROD", "MATERIAL"},
                 {"FUSEL", "MATERIAL"}, {"S9", "MATERIAL"}, {"STORAGE", "MATERIAL"}, {"WW", "MATERIAL"},
-                {"FLARE", "MATERIAL"}, {"FUEL-GAS", "MATERIAL"},
+                {"FLARE", "MATERIAL"}, {"FUEL-GAS", "MATERIAL"}, {"RAW-GAS", "MATERIAL"}, {"LEAN-MEOH", "MATERIAL"},
+                {"SWEET-GAS", "MATERIAL"}, {"RICH-MEOH", "MATERIAL"}, {"CO2-OFF", "MATERIAL"},
+                {"REGEN-MEOH", "MATERIAL"}, {"CRUDE-IMP", "MATERIAL"}, {"TOP-GAS", "MATERIAL"},
+                {"SIDE-MEOH", "MATERIAL"}, {"SIDE-WET", "MATERIAL"}, {"TOP-WATER", "MATERIAL"},
                 {"B1.Q1", "HEAT"}, {"W1", "WORK"}}));
   EXPECT_EQ(Listed(&TKBIDS), (std::vector<std::pair<std::string, std::string>>{
                                  {"MIX1", "MIXER"}, {"COMP1", "MCOMPR"}, {"HX1", "HEATX"}, {"B1", "HIERARCHY"},
                                  {"B1.R1", "RSTOIC"}, {"B1.CYC", "CYCLONE"}, {"B1.COOL", "HEATER"},
                                  {"CIN", "CONNECT"}, {"COUT", "CONNECT"}, {"FL1", "FLASH2"}, {"SPLIT1", "FSPLIT"},
                                  {"COL1", "RADFRAC"}, {"COL2", "MULTIFRAC"}, {"P1", "PUMP"}, {"PL1", "PIPELINE"},
-                                 {"U1", "USER2"}, {"PG1", "PIPE"}, {"K2", "COMPR"}}));
+                                 {"U1", "USER2"}, {"PG1", "PIPE"}, {"K2", "COMPR"},
+                                 {"ABS1", "RATEFRAC"}, {"COL3", "RADFRAC"}, {"TOP1", "PETROFRAC"}}));
   tk_int count = 8, extra = 1;
   std::string ids(64, ' '), extra_ids(8, ' ');
   TKCIDS(&count, &extra, ids.data(), 8, extra_ids.data(), 8);
@@ -351,6 +355,37 @@ TEST_F(SamplePlant, TheColumnAndTheCompressorHaveTheirModelData) {
     for (std::size_t i = 0; i < stages.fields.size(); ++i)
       if (stages.fields[i].name == "TOTAL-WORK") stage_work += stages.values[k * stages.fields.size() + i];
   EXPECT_NEAR(Find(Values("W1"), "POWER", ""), stage_work, 1e-3 * stage_work);
+}
+
+TEST_F(SamplePlant, TheGasTreatingAndToppingColumnsHaveTheirModelData) {
+  const Summary& summary = *TheSession().summary;
+  const ColumnModel& absorber = *summary.blocks[summary.block_index.at("ABS1")].column;
+  ASSERT_EQ(absorber.columns.size(), 1u);
+  EXPECT_FALSE(absorber.columns[0].rate_based.empty());
+  EXPECT_EQ(absorber.columns[0].sections.at(0).type, "PACK-RATE");
+  const ColumnModel& regenerator = *summary.blocks[summary.block_index.at("COL3")].column;
+  EXPECT_FALSE(regenerator.thermosyphon) << "a kettle reboiler";
+  std::set<std::string> kinds;
+  for (const Block& block : summary.blocks)
+    if (block.column)
+      for (const ColumnData& column : block.column->columns)
+        for (const Section& section : column.sections) kinds.insert(section.type);
+  EXPECT_EQ(kinds, (std::set<std::string>{"TRAY-SIZE", "TRAY-RATE", "PACK-SIZE", "PACK-RATE"}));
+  const ColumnModel& topping = *summary.blocks[summary.block_index.at("TOP1")].column;
+  ASSERT_EQ(topping.columns.size(), 3u);
+  EXPECT_FALSE(topping.columns[0].stripper);
+  EXPECT_TRUE(topping.columns[1].stripper && topping.columns[2].stripper);
+  EXPECT_EQ(topping.pumparounds.size(), 2u);
+  // Each stripper draws its liquid from the main column and returns its vapour there.
+  for (int stripper : {2, 3}) {
+    int draws = 0, returns = 0;
+    for (const InternalStream& stream : topping.internal_streams) {
+      draws += stream.start_column == 1 && stream.stop_column == stripper;
+      returns += stream.start_column == stripper && stream.stop_column == 1;
+    }
+    EXPECT_EQ(draws, 1) << stripper;
+    EXPECT_EQ(returns, 1) << stripper;
+  }
 }
 
 TEST(FormatDescription, ItsCompleteExampleReadsAsItStands) {

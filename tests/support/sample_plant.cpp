@@ -10,7 +10,9 @@ const std::vector<std::string>& SampleMaterialStreams() {
   static const std::vector<std::string> streams = {
       "FEED",     "RECYCLE", "S2",       "S3",    "S4", "CW-IN",   "CW-OUT", "B1.S1", "B1.S2",
       "B1.S3",    "B1.FINES", "B1.S5",   "S6",    "S7", "CRUDE",   "PURGE",  "METHANOL", "WATER",
-      "VENT",     "MEOH-PROD", "FUSEL",  "S9",    "STORAGE", "WW",      "FLARE",  "FUEL-GAS"};
+      "VENT",     "MEOH-PROD", "FUSEL",  "S9",    "STORAGE", "WW",      "FLARE",  "FUEL-GAS", "RAW-GAS",
+      "LEAN-MEOH", "SWEET-GAS", "RICH-MEOH", "CO2-OFF", "REGEN-MEOH", "CRUDE-IMP", "TOP-GAS", "SIDE-MEOH",
+      "SIDE-WET", "TOP-WATER"};
   return streams;
 }
 
@@ -21,7 +23,8 @@ const std::vector<BlockEntry>& SampleBlocks() {
       {"B1.COOL", "1", "HEATER", "B1.COOL"}, {"FL1", "1", "FLASH2", "FL1"},          {"SPLIT1", "1", "FSPLIT", "SPLIT1"},
       {"COL1", "1", "RADFRAC", "COL1"},     {"COL2", "1", "MULTIFRAC", "COL2"},      {"P1", "1", "PUMP", "P1"},
       {"PL1", "1", "PIPELINE", "PL1"},      {"U1", "1", "USER2", "U1"},              {"PG1", "1", "PIPE", "PG1"},
-      {"K2", "1", "COMPR", "K2"}};
+      {"K2", "1", "COMPR", "K2"},           {"ABS1", "1", "RATEFRAC", "ABS1"},       {"COL3", "1", "RADFRAC", "COL3"},
+      {"TOP1", "1", "PETROFRAC", "TOP1"}};
   return blocks;
 }
 
@@ -66,6 +69,21 @@ const std::map<std::string, std::vector<ConnectionEntry>>& SampleConnectivity() 
       {"U1", {{"WATER", "MATERIAL", true, "F"}, {"WW", "MATERIAL", false, "P"}}},
       {"PG1", {{"PURGE", "MATERIAL", true, "F"}, {"FLARE", "MATERIAL", false, "P"}}},
       {"K2", {{"VENT", "MATERIAL", true, "F"}, {"FUEL-GAS", "MATERIAL", false, "P"}}},
+      {"ABS1",
+       {{"LEAN-MEOH", "MATERIAL", true, "F"},
+        {"RAW-GAS", "MATERIAL", true, "F"},
+        {"SWEET-GAS", "MATERIAL", false, "VD"},
+        {"RICH-MEOH", "MATERIAL", false, "B"}}},
+      {"COL3",
+       {{"RICH-MEOH", "MATERIAL", true, "F"},
+        {"CO2-OFF", "MATERIAL", false, "VD"},
+        {"REGEN-MEOH", "MATERIAL", false, "B"}}},
+      {"TOP1",
+       {{"CRUDE-IMP", "MATERIAL", true, "F"},
+        {"TOP-GAS", "MATERIAL", false, "VD"},
+        {"SIDE-MEOH", "MATERIAL", false, "P"},
+        {"SIDE-WET", "MATERIAL", false, "P"},
+        {"TOP-WATER", "MATERIAL", false, "B"}}},
   };
   return connectivity;
 }
