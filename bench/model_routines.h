@@ -148,7 +148,7 @@ inline void ServeTyped(const std::vector<GeneratedEntry>& list, tk_int* count, c
     Put(At(names, nw, i), nw, e.name);
     types[i] = e.type;
     integers[i] = e.integer;
-    Put(At(text_values, vw, i), vw, e.text);
+    if (text_values) Put(At(text_values, vw, i), vw, e.text);  // a list without a text slot has none
     reals[i] = e.real;
     Put(At(texts, tw, i), tw, "");
     Put(At(units, uw, i), uw, e.units);

@@ -12,6 +12,7 @@
 
 #include "bench/bench_host.h"
 #include "bench/generated_petrofrac.h"
+#include "bench/model_routines.h"
 #include "outside/buffer.h"
 #include "outside/toolkit.h"
 #include "reader/text.h"
@@ -23,14 +24,10 @@ inline const GeneratedPetrofrac* g_petrofrac = nullptr;
 
 namespace petrofrac {
 
-inline std::string Field(const char* text, tk_width width) {
-  return std::string(TrimBlanks(std::string_view(text, static_cast<std::size_t>(width))));
-}
-inline void Put(char* field, tk_width width, const std::string& text) {
-  std::memset(field, ' ', static_cast<std::size_t>(width));
-  std::memcpy(field, text.data(), std::min<std::size_t>(text.size(), static_cast<std::size_t>(width)));
-}
-inline char* At(char* records, tk_width width, int i) { return records + static_cast<std::size_t>(i) * width; }
+using models::At;
+using models::Field;
+using models::Put;
+using models::ServeTyped;
 
 // Column `column` of the crude column when `block` names it, else null.
 inline const GeneratedSubColumn* ColumnOf(const char* block, tk_width bw, const tk_int* column) {
@@ -44,23 +41,6 @@ inline const GeneratedSection* SectionOf(const char* block, tk_width bw, const t
   if (!c) return nullptr;
   auto found = c->section_index.find(SectionIndexKey(Field(type, tw), *number));
   return found == c->section_index.end() ? nullptr : &c->sections[found->second];
-}
-
-inline void ServeTyped(const std::vector<GeneratedEntry>& list, tk_int* count, char* names, tk_width nw,
-                       tk_int* types, tk_int* integers, char* text_values, tk_width vw, double* reals, char* texts,
-                       tk_width tw, char* units, tk_width uw) {
-  const int n = static_cast<int>(list.size());
-  for (int i = 0; i < std::min(*count, n); ++i) {
-    const GeneratedEntry& e = list[static_cast<std::size_t>(i)];
-    Put(At(names, nw, i), nw, e.name);
-    types[i] = e.type;
-    integers[i] = e.integer;
-    if (text_values) Put(At(text_values, vw, i), vw, e.text);
-    reals[i] = e.real;
-    Put(At(texts, tw, i), tw, "");
-    Put(At(units, uw, i), uw, e.units);
-  }
-  *count = n;
 }
 
 // ---- Sections ----
@@ -100,8 +80,7 @@ inline void TKSCRS(char* block, tk_width bw, tk_int* column, char* type, tk_widt
     *status = 16;
     return;
   }
-  ServeTyped(s->results, count, names, nw, types, integers, text_values, vw, reals, texts, xw, units, uw);
-  *status = 0;
+  ServeTyped(s->results, count, names, nw, types, integers, text_values, vw, reals, texts, xw, units, uw, status);
 }
 inline void TKPSEC(char* block, tk_width bw, tk_int* column, char* type, tk_width tw, tk_int* number, tk_int* count,
                    char* names, tk_width nw, char* flags, tk_width fw, tk_int* status) {
@@ -191,8 +170,7 @@ inline void TKPTPP(char*, tk_width, tk_int* pumparound, tk_int* count, char* nam
     return;
   }
   ServeTyped(c->pumparounds[static_cast<std::size_t>(*pumparound - 1)], count, names, nw, types, integers, nullptr, 0,
-             reals, texts, tw, units, uw);
-  *status = 0;
+             reals, texts, tw, units, uw, status);
 }
 
 }  // namespace petrofrac
