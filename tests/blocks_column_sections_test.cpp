@@ -256,6 +256,14 @@ TEST_F(ColumnSectionsTest, APointReadAnsweringMorePointsThanItWasHandedAddsOnlyT
       << "a section of no points: the three points TKSCPR answers had no room";
 }
 
+TEST_F(ColumnSectionsTest, NamesLongerThanTheirFieldsArriveCutToThem) {
+  const std::string section = R"({"type": "TRAY-SIZE", "number": 1, "stages": [2],
+      "results": [{"name": "DOWNCOMER-AREA", "real": 0.12, "units": "square meters each"}]})";
+  EXPECT_EQ(SectionRows(section),
+            (std::vector<ResultRow>{{"TRAYSIZING(1).DOWNCOMER-AR", "0.12", "square meters ea", ""}}))
+      << "a name of 12 characters and units of 16 (a profile variable's name longer than 12 the file refuses)";
+}
+
 // ---- Statuses and types that end a step ----
 
 TEST_F(ColumnSectionsTest, EachFailingStatusSkipsWhatItsStepReads) {
