@@ -71,17 +71,18 @@ int Initialise(const std::string& units_set, const std::string& units_given, con
   }
 
   std::string results_text, reason;
-  if (int status = ReadWholeFile(results.path, results_text, reason); status != TK_OK) {
+  if (int status = ReadWholeFile(results.path, results_text, reason, JsonReader::kPadding); status != TK_OK) {
     LogLine(std::string(kRoutine) + ": the summary file " + results.path + " cannot be read: " + reason);
     return status;
   }
   Summary summary;
   TextFailure failure;
-  if (!ReadSummary(results_text, missing, properties, summary, failure)) {
+  if (!ReadSummaryInPlace(results_text, missing, properties, summary, failure)) {
     LogLine(std::string(kRoutine) + ": " +
             LocatedMessage(results.path, PositionOf(results_text, failure.offset), failure.message));
     return TK_SUMMARY_INVALID;
   }
+  std::string().swap(results_text);  // the run is read: its text is no longer held
 
   LogLine(std::string(kRoutine) + ": run " + com::FromCodePage(summary.run.name) + ": " +
           Plural(summary.streams.size(), "stream", "streams") + ", " +

@@ -63,16 +63,17 @@ extern "C" TK_API void TKSTRM(char* stream, tk_width stream_width, tk_int* count
     for (std::size_t i = 0; i < capacity; ++i) PutAt(values, i, missing);
     const Stream* found = NamedStream("TKSTRM", stream, stream_width, status);
     if (!found) return Put(count, 0);
+    const TextTable& text = TheSession().summary->texts;
     for (std::size_t i = 0, n = Fitting(count, found->values.size()); i < n; ++i) {
       const BaseValue& value = found->values[i];
       const std::size_t first_name = i * kNamesPerBaseValue;
-      PutRecord(names, names_width, first_name, value.property);
-      PutRecord(names, names_width, first_name + 1, value.substream);
-      PutRecord(names, names_width, first_name + 2, value.component);
-      PutRecord(names, names_width, first_name + 3, value.qualifier);
+      PutRecord(names, names_width, first_name, text[value.property]);
+      PutRecord(names, names_width, first_name + 1, text[value.substream]);
+      PutRecord(names, names_width, first_name + 2, text[value.component]);
+      PutRecord(names, names_width, first_name + 3, text[value.qualifier]);
       PutAt(values, i, value.value);
-      PutRecord(texts, texts_width, i, value.quantity);
-      PutRecord(units, units_width, i, value.units);
+      PutRecord(texts, texts_width, i, text[value.quantity]);
+      PutRecord(units, units_width, i, text[value.units]);
     }
     Put(count, CountOf(found->values.size()));
     SetStatus(status, TK_OK);
@@ -99,17 +100,18 @@ extern "C" TK_API void TKSPRP(char* stream, tk_width stream_width, tk_int* count
     for (std::size_t i = 0; i < capacity; ++i) PutAt(values, i, missing);
     const Stream* found = NamedStream("TKSPRP", stream, stream_width, status);
     if (!found) return Put(count, 0);
+    const TextTable& text = TheSession().summary->texts;
     for (std::size_t i = 0, n = Fitting(count, found->property_values.size()); i < n; ++i) {
       const PropertyValue& value = found->property_values[i];
-      PutRecord(properties, properties_width, i, value.property);
-      PutRecord(substreams, substreams_width, i, value.substream);
-      PutRecord(phases, phases_width, i, value.phase);
-      PutRecord(components, components_width, i, value.component);
-      PutRecord(qualifiers1, qualifiers1_width, i, value.qualifier1);
-      PutRecord(qualifiers2, qualifiers2_width, i, value.qualifier2);
+      PutRecord(properties, properties_width, i, text[value.property]);
+      PutRecord(substreams, substreams_width, i, text[value.substream]);
+      PutRecord(phases, phases_width, i, text[value.phase]);
+      PutRecord(components, components_width, i, text[value.component]);
+      PutRecord(qualifiers1, qualifiers1_width, i, text[value.qualifier1]);
+      PutRecord(qualifiers2, qualifiers2_width, i, text[value.qualifier2]);
       PutAt(values, i, value.value);
-      PutRecord(texts, texts_width, i, value.quantity);
-      PutRecord(units, units_width, i, value.units);
+      PutRecord(texts, texts_width, i, text[value.quantity]);
+      PutRecord(units, units_width, i, text[value.units]);
     }
     Put(count, CountOf(found->property_values.size()));
     SetStatus(status, TK_OK);

@@ -30,21 +30,38 @@ template <auto M>
 using RecordOf = typename MemberTraits<decltype(M)>::Record;
 
 template <auto M>
+using MemberOf = typename MemberTraits<decltype(M)>::Type;
+
+// A text member is a string, or a TextId of the run's table.
+template <auto M>
 bool IsEmptyText(const RecordOf<M>& record) {
-  return (record.*M).empty();
+  if constexpr (std::is_same_v<MemberOf<M>, TextId>) {
+    return record.*M == kNoText;
+  } else {
+    return (record.*M).empty();
+  }
 }
 template <auto M>
-const std::string* TextOf(const RecordOf<M>& record) {
-  return &(record.*M);
+std::string_view TextOf(const Summary& summary, const RecordOf<M>& record) {
+  if constexpr (std::is_same_v<MemberOf<M>, TextId>) {
+    return summary.texts[record.*M];
+  } else {
+    return record.*M;
+  }
 }
 template <auto M>
 void SetMissing(RecordOf<M>& record, double missing) {
   record.*M = missing;
 }
 
+template <auto M>
+void NeedComponentOf(ReadState& state, const RecordOf<M>& record, std::size_t offset) {
+  state.NeedComponent(record.*M, offset);
+}
+
 // The checks a text or ID field makes of its value, beyond its kind.
 template <class Record>
-bool CheckText(ReadState& state, const Field<Record>& f, std::size_t at, Place& place, const std::string& text) {
+bool CheckText(ReadState& state, const Field<Record>& f, std::size_t at, Place& place, std::string_view text) {
   JsonReader& json = state.json;
   if (f.not_empty && text.empty()) return json.Reject(at, Within(place.where) + Quoted(f.key) + " must not be empty");
   if (f.width && text.size() > f.width)
@@ -67,9 +84,15 @@ bool CheckText(ReadState& state, const Field<Record>& f, std::size_t at, Place& 
 template <auto M>
 bool ReadTextField(ReadState& state, const Field<RecordOf<M>>& f, std::size_t row, ondemand::value value, Place& place,
                    RecordOf<M>& out, FieldSites& sites) {
-  std::string& text = out.*M;
-  return state.json.Text(value, place.where, f.key, text) &&
-         (!f.text_checks || CheckText(state, f, sites.At(row), place, text));
+  std::string_view text;
+  if (!state.json.TextView(value, place.where, f.key, text)) return false;
+  if (f.text_checks && !CheckText(state, f, sites.At(row), place, text)) return false;
+  if constexpr (std::is_same_v<MemberOf<M>, TextId>) {
+    out.*M = state.summary.texts.Intern(text);
+  } else {
+    (out.*M).assign(text);
+  }
+  return true;
 }
 
 template <auto M>
@@ -200,14 +223,15 @@ constexpr Field<RecordOf<M>> Row(std::string_view key, typename Field<RecordOf<M
   f.read = read;
   f.width = width;
   using Type = typename MemberTraits<decltype(M)>::Type;
-  if constexpr (std::is_same_v<Type, std::string>) {
+  if constexpr (std::is_same_v<Type, std::string> || std::is_same_v<Type, TextId>) {
     f.is_empty = &IsEmptyText<M>;
     f.text = &TextOf<M>;
+    f.need_component = &NeedComponentOf<M>;
   }
   return f;
 }
 
-// A text in the code page.
+// A text in the code page (a string, or a TextId of the run's table).
 template <auto M>
 constexpr Field<RecordOf<M>> Text(std::string_view key) { return Row<M>(key, &ReadTextField<M>); }
 // A text kept in UTF-8 as written.

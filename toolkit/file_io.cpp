@@ -36,7 +36,7 @@ class Descriptor {
 
 }  // namespace
 
-int ReadWholeFile(const std::string& path, std::string& text, std::string& reason) {
+int ReadWholeFile(const std::string& path, std::string& text, std::string& reason, std::size_t spare) {
   text.clear();
   Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) {
@@ -54,10 +54,13 @@ int ReadWholeFile(const std::string& path, std::string& text, std::string& reaso
     reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not an ordinary file";
     return TK_NOT_ORDINARY_FILE;
   }
-  text.reserve(static_cast<std::size_t>(info.st_size));
-  char chunk[65536];
+  // Read straight into the text; a file that grows meanwhile is read to its end all the same.
+  std::size_t size = 0;
+  text.resize(static_cast<std::size_t>(info.st_size) + 1);
+  text.reserve(text.size() + spare);
   for (;;) {
-    ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+    if (size == text.size()) text.resize(2 * size);
+    ssize_t got = ::read(file.get(), text.data() + size, text.size() - size);
     if (got < 0) {
       if (errno == EINTR) continue;
       reason = SystemReason(errno);
@@ -65,8 +68,9 @@ int ReadWholeFile(const std::string& path, std::string& text, std::string& reaso
       return TK_CANNOT_READ;
     }
     if (got == 0) break;
-    text.append(chunk, static_cast<std::size_t>(got));
+    size += static_cast<std::size_t>(got);
   }
+  text.resize(size);
   return TK_OK;
 }
 

@@ -29,6 +29,14 @@ const char* TypeName(ondemand::json_type type) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// True when the bytes of a JSON text between its quotes are the text itself: no escape and no
+// control character (which the parser refuses).
+bool IsPlainText(std::string_view raw) {
+  for (char c : raw)
+    if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
 // A JSON number token whose value is too small in magnitude for a double, or zero written with an
 // exponent of more digits than the parser counts: its signed zero, as JSON readers read it.
 bool UnderflowsToZero(std::string_view token, double& out) {
@@ -183,7 +191,7 @@ bool JsonReader::Reject(std::size_t offset, std::string message) {
     failed_ = true;
     failure_.offset = offset;
     failure_.message = std::move(message);
-    if (valid_text_) CutShort(std::string_view(text_.data(), text_.size()), failure_);
+    if (valid_text_) CutShort(text(), failure_);
   }
   return false;
 }
@@ -194,11 +202,14 @@ std::size_t JsonReader::OffsetOf(ondemand::value& value) {
   return static_cast<std::size_t>(at - text_.data());
 }
 
-bool JsonReader::Open(std::string_view text) {
-  text_ = simdjson::padded_string(text);
+bool JsonReader::Open(std::string& text) {
+  text_.swap(text);
+  length_ = text_.size();
+  text_.resize(length_ + kPadding, '\0');  // within the capacity when the text has its spare room
   // A byte order mark is no part of the document: read as blanks, so offsets stay those of `text`.
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) std::memset(text_.data(), ' ', kByteOrderMark.size());
-  std::string_view view(text_.data(), text_.size());
+  std::string_view view = this->text();
+  bom_ = view.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+  if (bom_) std::memset(text_.data(), ' ', kByteOrderMark.size());
 
   std::size_t first = 0;
   while (first < view.size() && IsBlank(view[first])) ++first;
@@ -210,10 +221,18 @@ bool JsonReader::Open(std::string_view text) {
   if (view[first] != '{') return Reject(first, "a summary file is one JSON object, beginning with \"{\"");
 
   // When iterate fails no document was started, and it has no position to ask for.
-  if (auto error = parser_.iterate(text_).get(document_))
-    return Reject(error == simdjson::UNESCAPED_CHARS ? FirstControlInText(view) : text_.size(), JsonFailureMessage(error));
+  if (auto error = parser_.iterate(text_.data(), length_, text_.size()).get(document_))
+    return Reject(error == simdjson::UNESCAPED_CHARS ? FirstControlInText(view) : length_, JsonFailureMessage(error));
   if (auto error = document_.get_value().get(root_)) return RejectJson(error);
   return true;
+}
+
+void JsonReader::GiveBack(std::string& text) {
+  text_.resize(length_);
+  if (bom_) std::memcpy(text_.data(), kByteOrderMark.data(), kByteOrderMark.size());
+  text_.swap(text);
+  text_.clear();
+  length_ = 0;
 }
 
 bool JsonReader::ExpectEnd() {
@@ -230,7 +249,7 @@ bool JsonReader::RejectJson(simdjson::error_code error) {
   if (document_.current_location().get(at) == simdjson::SUCCESS && at)
     offset = static_cast<std::size_t>(at - text_.data());
   else
-    offset = text_.size();
+    offset = length_;
   return Reject(offset, JsonFailureMessage(error));
 }
 
@@ -270,27 +289,55 @@ bool JsonReader::TooMany(std::size_t offset, std::string_view where, std::string
                           " entries");
 }
 
-bool JsonReader::Utf8Text(ondemand::value value, std::string_view where, std::string_view field, std::string& out) {
+bool JsonReader::Utf8View(ondemand::value& value, std::string_view where, std::string_view field,
+                          std::string_view& out) {
   if (failed_) return false;
+  // A text without escapes and control characters (the usual one) is read where it is written.
+  const std::string_view token = value.raw_json_token();
+  if (!token.empty() && token.front() == '"') {
+    std::size_t end = token.size();
+    while (end > 1 && IsBlank(token[end - 1])) --end;
+    if (end >= 2 && token[end - 1] == '"' && IsPlainText(token.substr(1, end - 2))) {
+      out = token.substr(1, end - 2);
+      return true;
+    }
+  }
   std::size_t offset = OffsetOf(value);
   bool is_null = false;
   if (value.is_null().get(is_null) == simdjson::SUCCESS && is_null) {
-    out.clear();
+    out = {};
     return true;
   }
-  std::string_view text;
-  if (auto error = value.get_string().get(text)) return RejectValue(value, offset, error, where, field, "a text");
-  if (text.find('\0') != std::string_view::npos)
+  if (auto error = value.get_string().get(out)) return RejectValue(value, offset, error, where, field, "a text");
+  if (out.find('\0') != std::string_view::npos)
     return Reject(offset, Within(where) + Quoted(field) + " holds the character U+0000");
+  return true;
+}
+
+bool JsonReader::Utf8Text(ondemand::value value, std::string_view where, std::string_view field, std::string& out) {
+  std::string_view text;
+  if (!Utf8View(value, where, field, text)) return false;
   out.assign(text);
   return true;
 }
 
+bool JsonReader::TextView(ondemand::value value, std::string_view where, std::string_view field,
+                          std::string_view& out) {
+  if (!Utf8View(value, where, field, out)) return false;
+  for (char c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      code_page_ = com::ToCodePage(out);
+      out = code_page_;
+      return true;
+    }
+  }
+  return true;
+}
+
 bool JsonReader::Text(ondemand::value value, std::string_view where, std::string_view field, std::string& out) {
-  if (!Utf8Text(value, where, field, out)) return false;
-  bool ascii = true;
-  for (char c : out) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (!ascii) out = com::ToCodePage(out);
+  std::string_view text;
+  if (!TextView(value, where, field, text)) return false;
+  out.assign(text);
   return true;
 }
 
@@ -367,6 +414,18 @@ bool JsonReader::FieldKey(simdjson::simdjson_result<ondemand::field>& result, on
   if (auto error = std::move(result).get(field)) return RejectJson(error);
   const char* raw = field.key().raw();
   key_offset = raw ? static_cast<std::size_t>(raw - text_.data()) - 1 : 0;
+  // A key without escapes and control characters (the usual one) is read where it is written.
+  if (raw) {
+    const char* end = text_.data() + length_;
+    const void* quote = std::memchr(raw, '"', static_cast<std::size_t>(end - raw));
+    if (quote) {
+      const std::string_view plain(raw, static_cast<std::size_t>(static_cast<const char*>(quote) - raw));
+      if (IsPlainText(plain)) {
+        key = plain;
+        return true;
+      }
+    }
+  }
   if (auto error = field.unescaped_key().get(key)) return RejectJson(error);
   return true;
 }

@@ -66,8 +66,13 @@ class JsonReader {
   // Starts on `text`, which must hold one JSON object (after a UTF-8 byte order mark, if any).
   // Fails for an empty text, one that ends before its last object, array or text is closed,
   // invalid UTF-8, a raw control character in a text (at that character), or a text that is not
-  // an object. `text` is copied.
-  bool Open(std::string_view text);
+  // an object. The reader reads `text` in place, taking it over until GiveBack; a text with
+  // kPadding bytes of spare capacity is not copied.
+  bool Open(std::string& text);
+  // Hands the text taken over by Open back as it was given. The reader must not be used after.
+  void GiveBack(std::string& text);
+  // The spare capacity the parser reads past the end of a text.
+  static constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
   // The root object; valid after a successful Open.
   ondemand::value& Root() { return root_; }
   // Fails when anything but blanks follows the root value. Call after the root is read.
@@ -84,13 +89,16 @@ class JsonReader {
   // The byte offset at which `value` starts.
   std::size_t OffsetOf(ondemand::value& value);
   // The text of the document.
-  std::string_view text() const { return {text_.data(), text_.size()}; }
+  std::string_view text() const { return {text_.data(), length_}; }
 
   // --- Scalars. `field` is the field's name in messages. ---
   // A text (null reads as empty), in UTF-8 as written.
   bool Utf8Text(ondemand::value value, std::string_view where, std::string_view field, std::string& out);
   // A text converted to the system code page.
   bool Text(ondemand::value value, std::string_view where, std::string_view field, std::string& out);
+  // The same as a view, valid until the next text is read (no copy is made of a text that needs no
+  // unescaping or conversion).
+  bool TextView(ondemand::value value, std::string_view where, std::string_view field, std::string_view& out);
   // An ID: a text of 1 to `width` code-page bytes that neither begins nor ends with a blank.
   bool Id(ondemand::value value, std::string_view where, std::string_view field, std::size_t width,
           std::string& out);
@@ -126,6 +134,8 @@ class JsonReader {
  private:
   bool RejectValue(ondemand::value& value, std::size_t offset, simdjson::error_code error, std::string_view where,
                  std::string_view field, std::string_view expected);
+  // A text as written (UTF-8), as a view into the document or into the parser's text buffer.
+  bool Utf8View(ondemand::value& value, std::string_view where, std::string_view field, std::string_view& out);
   bool RejectJson(simdjson::error_code error);
   bool BeginObject(ondemand::value& value, std::string_view where, std::size_t& offset, ondemand::object& object);
   bool BeginArray(ondemand::value& value, std::string_view where, std::string_view field, ondemand::array& array);
@@ -134,7 +144,10 @@ class JsonReader {
                 std::size_t& key_offset);
 
   double missing_;
-  simdjson::padded_string text_;
+  std::string text_;        // the document, then kPadding bytes the parser may read
+  std::size_t length_ = 0;  // of the document
+  bool bom_ = false;        // it began with a byte order mark, read as blanks
+  std::string code_page_;   // the last text converted to the code page
   ondemand::parser parser_;
   ondemand::document document_;
   ondemand::value root_;

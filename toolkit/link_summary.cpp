@@ -141,9 +141,9 @@ bool LinkSummary(ReadState& state) {
   for (std::size_t i = 0; i < summary.streams.size(); ++i) {
     Stream& stream = summary.streams[i];
     if (!CheckFlowsheet(state, "the stream", stream.id, state.stream_offsets[i])) return false;
-    std::unordered_set<std::string> substreams;
+    std::unordered_set<TextId> substreams;
     for (const BaseValue& value : stream.values)
-      if (!value.substream.empty()) substreams.insert(value.substream);
+      if (value.substream != kNoText) substreams.insert(value.substream);
     stream.substream_count = static_cast<int>(substreams.size());
   }
   return LinkConnections(state);

@@ -3,8 +3,11 @@
 // to the toolkit.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "toolkit/json_reader.h"
@@ -48,9 +51,31 @@ struct ReadState {
   // Where each block's model data began, by block, for checks made after reading.
   std::vector<std::size_t> column_offsets;
 
-  void NeedComponent(const std::string& id, std::size_t offset) {
-    if (!id.empty()) references.push_back({Reference::Kind::kComponent, id, {}, offset});
+  // The run must have the component `id` (none for an empty text); it is checked once the whole
+  // file is read. Each component is noted once, where it is first named (the first reference that
+  // fails is the first in the file either way).
+  void NeedComponent(std::string_view id, std::size_t offset) {
+    if (!id.empty() && needed_components.emplace(id).second)
+      references.push_back({Reference::Kind::kComponent, std::string(id), {}, offset});
   }
+  // The same for an ID of the run's table of texts.
+  void NeedComponent(TextId id, std::size_t offset) {
+    if (id == kNoText) return;
+    if (id >= needed_texts.size()) needed_texts.resize(std::max<std::size_t>(2 * needed_texts.size(), id + 1));
+    if (needed_texts[id]) return;
+    needed_texts[id] = true;
+    NeedComponent(summary.texts[id], offset);
+  }
+  // The property set `set` must list `property` (both texts of the run's table); noted once.
+  void NeedPropertySet(TextId set, TextId property, std::size_t offset) {
+    if (needed_sets.insert(std::uint64_t{set} << 32 | property).second)
+      references.push_back({Reference::Kind::kPropertySet, std::string(summary.texts[set]),
+                            std::string(summary.texts[property]), offset});
+  }
+
+  std::unordered_set<std::string> needed_components;
+  std::vector<bool> needed_texts;             // by TextId: noted as a component
+  std::unordered_set<std::uint64_t> needed_sets;  // set << 32 | property
 };
 
 // A name in messages: the code-page text in UTF-8 and in double quotes.

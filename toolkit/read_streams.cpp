@@ -32,8 +32,7 @@ constexpr std::size_t kSetRow = RowOf(kPropertyValueFields, "set");
 
 // A property value that names a property set must name one that lists its property.
 bool NeedPropertySet(ReadState& state, const Place&, PropertyValue& value, const FieldSites& sites) {
-  if (!value.set.empty())
-    state.references.push_back({Reference::Kind::kPropertySet, value.set, value.property, sites.At(kSetRow)});
+  if (value.set != kNoText) state.NeedPropertySet(value.set, value.property, sites.At(kSetRow));
   return true;
 }
 constexpr RecordTable<PropertyValue> kPropertyValues{kPropertyValueFields, &NeedPropertySet};

@@ -174,9 +174,17 @@ std::string Named(std::string_view code_page_text) { return Quoted(com::FromCode
 
 bool ReadSummary(std::string_view text, double missing, const PropertySettings& property_sets, Summary& out,
                  TextFailure& failure) {
+  std::string copy;
+  copy.reserve(text.size() + JsonReader::kPadding);
+  copy.assign(text);
+  return ReadSummaryInPlace(copy, missing, property_sets, out, failure);
+}
+
+bool ReadSummaryInPlace(std::string& text, double missing, const PropertySettings& property_sets, Summary& out,
+                        TextFailure& failure) {
   out = Summary();
   JsonReader json(missing);
-  detail::ReadState state{json, property_sets, out, {}, {}, {}, {}, {}, {}, {}};
+  detail::ReadState state{json, property_sets, out, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   detail::Place root;
   detail::FieldSites sites;
   bool ok = json.Open(text) && detail::ReadRecord(state, json.Root(), root, detail::kSummary, out, sites);
@@ -184,12 +192,10 @@ bool ReadSummary(std::string_view text, double missing, const PropertySettings& 
   if (ok && !sites.Given(detail::kFormatRow)) ok = json.Missing(sites.object, "", "format");
   if (ok && !sites.Given(detail::kVersionRow)) ok = json.Missing(sites.object, "", "version");
   if (ok) ok = detail::LinkSummary(state);
-  if (!ok) {
-    failure = json.failure();
-    out = Summary();
-    return false;
-  }
-  return true;
+  if (!ok) failure = json.failure();
+  json.GiveBack(text);
+  if (!ok) out = Summary();
+  return ok;
 }
 
 }  // namespace corvane::toolkit

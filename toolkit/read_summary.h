@@ -17,5 +17,9 @@ namespace corvane::toolkit {
 // the byte offset and the reason, and `out` must not be used.
 [[nodiscard]] bool ReadSummary(std::string_view text, double missing, const PropertySettings& property_sets,
                                Summary& out, TextFailure& failure);
+// The same, reading `text` in place: it is given back as it was; one with JsonReader::kPadding
+// bytes of spare capacity is not copied.
+[[nodiscard]] bool ReadSummaryInPlace(std::string& text, double missing, const PropertySettings& property_sets,
+                                      Summary& out, TextFailure& failure);
 
 }  // namespace corvane::toolkit

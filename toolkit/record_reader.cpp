@@ -1,19 +1,27 @@
 #include "toolkit/record_reader.h"
 
+#include <charconv>
+
 namespace corvane::toolkit::detail {
 
-std::string Join(std::string_view base, std::string_view label, std::size_t position) {
-  std::string joined;
-  joined.reserve(base.size() + label.size() + 8);
+void JoinInto(std::string& joined, std::string_view base, std::string_view label, std::size_t position) {
+  joined.clear();
   if (!base.empty()) {
     joined += base;
     joined += ", ";
   }
   joined += label;
   if (position > 0) {
-    joined += ' ';
-    joined += std::to_string(position);
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, position);
+    joined.push_back(' ');
+    joined.append(digits, end);
   }
+}
+
+std::string Join(std::string_view base, std::string_view label, std::size_t position) {
+  std::string joined;
+  JoinInto(joined, base, label, position);
   return joined;
 }
 

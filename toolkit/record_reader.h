@@ -43,6 +43,8 @@ struct Place {
 
 // `base`, ", " and `label` (`label` alone for an empty base), with " <position>" when numbered.
 std::string Join(std::string_view base, std::string_view label, std::size_t position = 0);
+// The same written into `out`, reusing its room.
+void JoinInto(std::string& out, std::string_view base, std::string_view label, std::size_t position = 0);
 
 inline constexpr std::size_t kMaxFields = 16;
 
@@ -146,7 +148,8 @@ struct Field {
   // Access to the member for the checks the record reader makes itself.
   bool (*is_empty)(const Record&) = nullptr;
   void (*set_missing)(Record&, double missing) = nullptr;
-  const std::string* (*text)(const Record&) = nullptr;
+  std::string_view (*text)(const Summary&, const Record&) = nullptr;
+  void (*need_component)(ReadState& state, const Record&, std::size_t offset) = nullptr;
 
   static constexpr std::size_t kNoRow = std::numeric_limits<std::size_t>::max();
 
@@ -239,7 +242,7 @@ bool ReadRecord(ReadState& state, ondemand::value value, Place& place, const Rec
     if (f.need != Need::kOptional &&
         (f.need == Need::kGiven ? !sites.Given(row) : f.is_empty(out)))
       return json.Missing(sites.object, place.where, f.key);
-    if (f.component) state.NeedComponent(*f.text(out), sites.At(row));
+    if (f.component) f.need_component(state, out, sites.At(row));
   }
   return !table.check || table.check(state, place, out, sites);
 }
@@ -251,23 +254,26 @@ bool ReadList(ReadState& state, ondemand::value value, const Place& place, std::
   JsonReader& json = state.json;
   const std::string& base = place.ItemBase();
   std::unordered_set<std::string> seen;
-  return json.Array(value, list_where == ListWhere::kItemBase ? base : place.where, field,
-                    [&](ondemand::value element, std::size_t position) {
-                      Item item;
-                      Place item_place{Join(base, label, numbered ? position : 0)};
-                      FieldSites sites;
-                      if (!ReadRecord(state, element, item_place, table, item, sites)) return false;
-                      if (unique_row != Field<Item>::kNoRow) {
-                        const std::string& text = *table.fields[unique_row].text(item);
-                        if (!seen.insert(text).second)
-                          return json.Reject(sites.At(unique_row), Within(item_place.where) +
-                                                                        std::string(unique_what) + Named(text) +
-                                                                        " is listed twice");
-                      }
-                      out.push_back(std::move(item));
-                      if (noted) noted->items.push_back(std::move(sites));
-                      return true;
-                    });
+  Place item_place;  // one name rewritten for every item, so that naming an item allocates nothing
+  const bool read = json.Array(
+      value, list_where == ListWhere::kItemBase ? base : place.where, field,
+      [&](ondemand::value element, std::size_t position) {
+        Item item;
+        JoinInto(item_place.where, base, label, numbered ? position : 0);
+        FieldSites sites;
+        if (!ReadRecord(state, element, item_place, table, item, sites)) return false;
+        if (unique_row != Field<Item>::kNoRow) {
+          const std::string text(table.fields[unique_row].text(state.summary, item));
+          if (!seen.insert(text).second)
+            return json.Reject(sites.At(unique_row),
+                               Within(item_place.where) + std::string(unique_what) + Named(text) + " is listed twice");
+        }
+        out.push_back(std::move(item));
+        if (noted) noted->items.push_back(std::move(sites));
+        return true;
+      });
+  out.shrink_to_fit();  // a list is held for the whole run: without the room its growth left
+  return read;
 }
 
 }  // namespace corvane::toolkit::detail

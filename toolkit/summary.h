@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "toolkit/text_table.h"
+
 namespace corvane::toolkit {
 
 using Index = std::unordered_map<std::string, std::size_t>;
@@ -57,16 +59,19 @@ struct ComponentProperty {
   std::vector<double> values;
 };
 
+// The values of streams name their texts in Summary::texts (toolkit/text_table.h): a run holds
+// millions of them.
 struct BaseValue {
-  std::string property, substream, component, qualifier;
+  TextId property = kNoText, substream = kNoText, component = kNoText, qualifier = kNoText;
   double value = 0.0;
-  std::string quantity, units;
+  TextId quantity = kNoText, units = kNoText;
 };
 
 struct PropertyValue {
-  std::string property, set, substream, phase, component, qualifier1, qualifier2;
+  TextId property = kNoText, set = kNoText, substream = kNoText, phase = kNoText, component = kNoText,
+         qualifier1 = kNoText, qualifier2 = kNoText;
   double value = 0.0;
-  std::string quantity, units;
+  TextId quantity = kNoText, units = kNoText;
 };
 
 struct Stream {
@@ -240,6 +245,7 @@ struct Block {
 
 struct Summary {
   RunInfo run;
+  TextTable texts;  // the texts of the stream values
   std::vector<Component> components;
   std::vector<std::string> extra_components;
   std::unordered_map<std::string, ComponentProperty> component_properties;  // by keyword
