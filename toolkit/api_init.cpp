@@ -2,6 +2,7 @@
 #include "com/ascii.h"
 #include "com/codepage.h"
 #include "toolkit/file_io.h"
+#include "toolkit/json_reader.h"
 #include "toolkit/path_resolve.h"
 #include "toolkit/read_summary.h"
 #include "toolkit/records.h"
@@ -15,10 +16,6 @@ namespace corvane::toolkit {
 namespace {
 
 constexpr std::string_view kRoutine = "TKINI2";
-
-std::string Plural(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
 
 // Reads one named file of the call; on failure logs why and answers its status.
 int ReadNamedFile(std::string_view kind, std::string_view given, std::string& path, std::string& text) {
@@ -85,10 +82,10 @@ int Initialise(const std::string& units_set, const std::string& units_given, con
   std::string().swap(results_text);  // the run is read: its text is no longer held
 
   LogLine(std::string(kRoutine) + ": run " + com::FromCodePage(summary.run.name) + ": " +
-          Plural(summary.streams.size(), "stream", "streams") + ", " +
-          Plural(summary.blocks.size(), "block", "blocks") + ", " +
-          Plural(summary.components.size(), "component", "components") + ", " +
-          Plural(summary.extra_components.size(), "extra component", "extra components"));
+          Count(summary.streams.size(), "stream", "streams") + ", " +
+          Count(summary.blocks.size(), "block", "blocks") + ", " +
+          Count(summary.components.size(), "component", "components") + ", " +
+          Count(summary.extra_components.size(), "extra component", "extra components"));
   session.summary = std::move(summary);
   session.missing = missing;
   session.units_settings = std::move(units);

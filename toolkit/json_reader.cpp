@@ -186,6 +186,10 @@ std::string Within(std::string_view where) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+std::string Count(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 bool JsonReader::Reject(std::size_t offset, std::string message) {
   if (!failed_) {
     failed_ = true;

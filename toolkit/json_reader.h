@@ -160,6 +160,8 @@ class JsonReader {
 std::string Within(std::string_view where);
 // A text in double quotes, for messages.
 std::string Quoted(std::string_view text);
+// A count for messages: `n` and `one` when n is 1, else `many` ("1 value", "3 values").
+std::string Count(std::size_t n, std::string_view one, std::string_view many);
 
 template <class Each>
 bool JsonReader::Object(ondemand::value value, const std::string& where, std::size_t& offset, Each&& each) {

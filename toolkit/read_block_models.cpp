@@ -9,10 +9,6 @@ namespace {
 constexpr std::size_t kCurveIdWidth = 8;
 constexpr std::size_t kCurvePropertyWidth = 16;
 
-std::string Count(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
 // ---- Heating and cooling curves ----
 
 constexpr Field<CurvePoint> kCurvePointFields[] = {

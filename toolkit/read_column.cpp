@@ -15,10 +15,6 @@ constexpr std::size_t kFlagWidth = TK_SECTION_FLAG_WIDTH;
 constexpr std::size_t kReboilerNameWidth = TK_REBOILER_TEXT_WIDTH;
 constexpr std::size_t kStripperNameWidth = TK_STRIPPER_NAME_WIDTH;
 
-std::string Count(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
 // ---- Stage profiles ----
 
 constexpr Field<Profile> kProfileFields[] = {
