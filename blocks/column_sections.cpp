@@ -19,7 +19,6 @@ namespace {
 
 // The toolkit is handed this many entries beyond the count of every section list.
 constexpr int kSpareEntries = 10;
-constexpr LONG kRealType = 2;
 
 struct SectionKind {
   std::string_view type;

@@ -13,8 +13,6 @@ namespace {
 // The toolkit is handed this many entries beyond the count it announced.
 constexpr int kSpareEntries = 10;
 constexpr DOUBLE kStandardGravity = 9.80665;
-constexpr LONG kIntegerType = 1;
-constexpr LONG kRealType = 2;
 
 // The models whose variables come numbered, and the keys of those variables.
 bool IsUserModel(std::string_view BlockType) { return BlockType == "USER" || BlockType == "USER2"; }

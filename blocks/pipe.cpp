@@ -18,9 +18,6 @@ namespace {
 // list.
 constexpr int kSpareEntries = 10;
 constexpr int kSpareComponents = 5;
-// An integer-typed entry: the list carries no integers, so such an entry has no value.
-constexpr LONG kIntegerType = 1;
-constexpr LONG kRealType = 2;
 
 // The inlet/outlet list of TKPLIO, every array with the same number of entries.
 struct InletOutletList {
@@ -74,7 +71,7 @@ void CorvaneReader::AddPipeResults(LateBoundSet& ResultSet, BlockIDBuffer& Block
   std::string inlet, outlet;
   entries.Walk(count, [&](int d) {
     const LONG type = list.TypeCodes(d);
-    if (type == kIntegerType) return;
+    if (type == kIntegerType) return;  // the list carries no integers: such an entry has no value
     FormatTypedValue(type, 0, list.InletReals(d), NameFromBytes(list.InletTexts(d).view()), inlet, MissingThreshold);
     FormatTypedValue(type, 0, list.OutletReals(d), NameFromBytes(list.OutletTexts(d).view()), outlet,
                      MissingThreshold);

@@ -81,11 +81,16 @@ std::string ValueText(const VARIANT& value) noexcept;
 // NaN and the infinities give empty text.
 std::string NumberForm(DOUBLE value);
 
+// The type codes of a typed toolkit entry: the slot that holds its value.
+inline constexpr LONG kIntegerType = 1;
+inline constexpr LONG kRealType = 2;
+inline constexpr LONG kTextType = 3;
+
 // The value text of a typed toolkit entry, written to `Result`:
-//  - TypeCode 1: IntValue in decimal;
-//  - TypeCode 2: the value text of RealValue when it is strictly below `MissingThreshold`, else
-//    empty text;
-//  - TypeCode 3: TextValue;
+//  - TypeCode 1 (kIntegerType): IntValue in decimal;
+//  - TypeCode 2 (kRealType): the value text of RealValue when it is strictly below
+//    `MissingThreshold`, else empty text;
+//  - TypeCode 3 (kTextType): TextValue;
 //  - any other code: empty text;
 // then leading and trailing blanks removed. An empty result means the value is absent.
 // `MissingThreshold` is the reader's threshold of missing values.

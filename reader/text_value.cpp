@@ -5,14 +5,6 @@
 
 namespace corvane {
 
-namespace {
-
-constexpr LONG kIntegerType = 1;
-constexpr LONG kRealType = 2;
-constexpr LONG kTextType = 3;
-
-}  // namespace
-
 std::string ValueText(LONG value) noexcept {
   char text[16];
   const auto result = std::to_chars(text, text + sizeof text, value);
