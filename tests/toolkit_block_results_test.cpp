@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/toolkit_run.h"
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using testing::Padded;
 using testing::Records;
+using testing::ToolkitRunTest;
 using testing::ToolkitSession;
 
 const std::string kRun = R"json({
@@ -35,10 +37,8 @@ const std::string kRun = R"json({
   ]
 })json";
 
-class BlockResultRoutines : public ::testing::Test {
+class BlockResultRoutines : public ToolkitRunTest<kRun> {
  protected:
-  void SetUp() override { ASSERT_EQ(session_.Read(kRun), TK_OK) << session_.Reason(); }
-
   // TKBRES of `block` with room for `rows` entries and `fields` component fields per entry.
   struct Answer {
     tk_int count, fields;
@@ -66,8 +66,6 @@ class BlockResultRoutines : public ::testing::Test {
     answer.reals = reals;
     return answer;
   }
-
-  ToolkitSession session_;
 };
 
 TEST_F(BlockResultRoutines, TKNRESAnnouncesTheEntriesAndTheMostComponentsAnEntryNames) {

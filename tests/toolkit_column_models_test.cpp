@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/toolkit_run.h"
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
@@ -16,7 +17,7 @@ namespace {
 using testing::kMissing;
 using testing::Padded;
 using testing::Records;
-using testing::ToolkitSession;
+using testing::ToolkitRunTest;
 using testing::Trimmed;
 
 const std::string kRun = R"json({
@@ -51,12 +52,9 @@ const std::string kRun = R"json({
   ]
 })json";
 
-class ColumnModelRoutines : public ::testing::Test {
+class ColumnModelRoutines : public ToolkitRunTest<kRun> {
  protected:
-  void SetUp() override { ASSERT_EQ(session_.Read(kRun), TK_OK) << session_.Reason(); }
-
   std::string block_ = Padded("COL", 256);
-  ToolkitSession session_;
 };
 
 // The eleven arrays of TKICST for `room` streams, filled with -1 before the call.

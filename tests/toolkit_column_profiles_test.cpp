@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/toolkit_run.h"
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
@@ -17,6 +18,7 @@ namespace {
 using testing::kMissing;
 using testing::Padded;
 using testing::Records;
+using testing::ToolkitRunTest;
 using testing::ToolkitSession;
 
 const std::string kUnits =
@@ -43,15 +45,14 @@ const std::string kRun = R"json({
   ]
 })json";
 
-class ColumnProfileRoutines : public ::testing::Test {
+class ColumnProfileRoutines : public ToolkitRunTest<kRun> {
  protected:
   void SetUp() override {
     session_.SetSettings(session_.Write("units.cfg", kUnits), session_.PropertiesPath());
-    ASSERT_EQ(session_.Read(kRun), TK_OK) << session_.Reason();
+    ToolkitRunTest::SetUp();
   }
 
   std::string block_ = Padded("COL", 256);
-  ToolkitSession session_;
 };
 
 TEST_F(ColumnProfileRoutines, TKPROFGivesEachColumnsCounts) {

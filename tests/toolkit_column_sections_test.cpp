@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/toolkit_run.h"
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
@@ -16,7 +17,7 @@ namespace {
 using testing::kMissing;
 using testing::Padded;
 using testing::Records;
-using testing::ToolkitSession;
+using testing::ToolkitRunTest;
 using testing::Trimmed;
 
 const std::string kRun = R"json({
@@ -41,12 +42,9 @@ const std::string kRun = R"json({
   ]
 })json";
 
-class ColumnSectionRoutines : public ::testing::Test {
+class ColumnSectionRoutines : public ToolkitRunTest<kRun> {
  protected:
-  void SetUp() override { ASSERT_EQ(session_.Read(kRun), TK_OK) << session_.Reason(); }
-
   std::string block_ = Padded("COL", 256);
-  ToolkitSession session_;
 };
 
 TEST_F(ColumnSectionRoutines, TKNSECCountsEachColumnsSections) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/toolkit_run.h"
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 using testing::Padded;
 using testing::Records;
-using testing::ToolkitSession;
+using testing::ToolkitRunTest;
 
 const std::string kRun = R"json({
   "format": "corvane-summary", "version": 1,
@@ -49,11 +50,7 @@ Table Read(Routine routine, const char* block, tk_int per_row, tk_int rows) {
   return t;
 }
 
-class CompressorRoutines : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(session_.Read(kRun), TK_OK) << session_.Reason(); }
-  ToolkitSession session_;
-};
+class CompressorRoutines : public ToolkitRunTest<kRun> {};
 
 TEST_F(CompressorRoutines, TheSizesOfTheThreeTables) {
   struct Case {

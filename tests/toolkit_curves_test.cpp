@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/toolkit_run.h"
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using testing::Padded;
 using testing::Records;
+using testing::ToolkitRunTest;
 using testing::ToolkitSession;
 
 const std::string kRun = R"json({
@@ -41,10 +43,8 @@ struct CurveFields {
       : block(Padded(b, 256)), id(Padded(i, 8)), property(Padded(p, 16)), tag(t) {}
 };
 
-class CurveRoutines : public ::testing::Test {
+class CurveRoutines : public ToolkitRunTest<kRun> {
  protected:
-  void SetUp() override { ASSERT_EQ(session_.Read(kRun), TK_OK) << session_.Reason(); }
-
   struct Property {
     tk_int points, status;
     std::string property, substream, phase, component, qualifier1, qualifier2, text, units;
@@ -60,8 +60,6 @@ class CurveRoutines : public ::testing::Test {
            &p.status);
     return p;
   }
-
-  ToolkitSession session_;
 };
 
 TEST_F(CurveRoutines, TheListGivesEveryCurveOfTheBlockInFileOrder) {

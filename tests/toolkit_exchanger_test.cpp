@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/toolkit_run.h"
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using testing::Padded;
 using testing::Records;
-using testing::ToolkitSession;
+using testing::ToolkitRunTest;
 
 const std::string kRun = R"json({
   "format": "corvane-summary", "version": 1,
@@ -68,11 +69,7 @@ Typed ReadTyped(TypedRoutine routine, const char* block, tk_int room) {
   return t;
 }
 
-class ExchangerRoutines : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(session_.Read(kRun), TK_OK) << session_.Reason(); }
-  ToolkitSession session_;
-};
+class ExchangerRoutines : public ToolkitRunTest<kRun> {};
 
 TEST_F(ExchangerRoutines, TheCountsOfTheSixLists) {
   struct Case {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/toolkit_run.h"
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using testing::Padded;
 using testing::Records;
-using testing::ToolkitSession;
+using testing::ToolkitRunTest;
 
 const std::string kRun = R"json({
   "format": "corvane-summary", "version": 1,
@@ -29,10 +30,8 @@ const std::string kRun = R"json({
   ]
 })json";
 
-class PipeRoutines : public ::testing::Test {
+class PipeRoutines : public ToolkitRunTest<kRun> {
  protected:
-  void SetUp() override { ASSERT_EQ(session_.Read(kRun), TK_OK) << session_.Reason(); }
-
   struct Sizes {
     std::vector<tk_int> counts;
     tk_int status;
@@ -59,8 +58,6 @@ class PipeRoutines : public ::testing::Test {
            v.units.data(), 16, &v.status);
     return v;
   }
-
-  ToolkitSession session_;
 };
 
 TEST_F(PipeRoutines, TheNineSizes) {

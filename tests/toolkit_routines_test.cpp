@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "com/codepage.h"
+#include "tests/support/toolkit_run.h"
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
@@ -16,6 +17,7 @@ namespace {
 using testing::kMissing;
 using testing::Padded;
 using testing::Records;
+using testing::ToolkitRunTest;
 using testing::ToolkitSession;
 using testing::Trimmed;
 
@@ -66,11 +68,7 @@ const std::string kRun = R"json({
   ]
 })json";
 
-class ToolkitRoutines : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(session_.Read(kRun), TK_OK) << session_.Reason(); }
-  ToolkitSession session_;
-};
+class ToolkitRoutines : public ToolkitRunTest<kRun> {};
 
 TEST_F(ToolkitRoutines, TKINFOWritesTheRunTextsBlankPaddedAndCutAndTheCounts) {
   std::string program = Untouched(1, 20), name = Untouched(1, 8), date = Untouched(1, 80), input = Untouched(1, 256);
