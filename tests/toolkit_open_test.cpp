@@ -64,12 +64,25 @@ TEST(ToolkitLog, AnExistingLogIsEmptiedByTheFirstLineAndKeepsItsMode) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
-TEST(ToolkitLog, ASymbolicLinkAtTheLogPathIsRefusedAndItsTargetUntouched) {
-  ToolkitSession session;
-  fs::path target = session.Write("elsewhere.txt", "precious\n");
-  fs::create_symlink(target, session.LogPath());
-  EXPECT_EQ(ToolkitSession::Open(kLogUnit, session.LogPath().string()), TK_NOT_ORDINARY_FILE);
-  EXPECT_EQ(Contents(target), "precious\n");
+// The links a log path can be: a symbolic link, or another name of a file (a hard link, which the
+// first line would empty).
+struct LinkKind {
+  const char* name;
+  void (*make)(const fs::path& target, const fs::path& link);
+};
+const LinkKind kLinkKinds[] = {
+    {"symbolic link", [](const fs::path& target, const fs::path& link) { fs::create_symlink(target, link); }},
+    {"hard link", [](const fs::path& target, const fs::path& link) { fs::create_hard_link(target, link); }},
+};
+
+TEST(ToolkitLog, ALinkAtTheLogPathIsRefusedAndTheFileItStandsForLeftAsItIs) {
+  for (const LinkKind& kind : kLinkKinds) {
+    ToolkitSession session;
+    fs::path target = session.Write("elsewhere.txt", "precious\n");
+    kind.make(target, session.LogPath());
+    EXPECT_EQ(ToolkitSession::Open(kLogUnit, session.LogPath().string()), TK_NOT_ORDINARY_FILE) << kind.name;
+    EXPECT_EQ(Contents(target), "precious\n") << kind.name;
+  }
 }
 
 TEST(ToolkitLog, ADanglingSymbolicLinkIsRefusedAndNothingIsCreatedThroughIt) {
@@ -86,35 +99,17 @@ TEST(ToolkitLog, AFolderAtTheLogPathIsRefused) {
   EXPECT_EQ(ToolkitSession::Open(kLogUnit, session.LogPath().string()), TK_NOT_ORDINARY_FILE);
 }
 
-TEST(ToolkitLog, ALinkPlantedAfterOpeningIsNotFollowedWhenTheLogIsWritten) {
-  ToolkitSession session;
-  fs::path run = session.Write("run.sum.json", kSmallRun);
-  ASSERT_EQ(ToolkitSession::Open(kResultsUnit, run.string()), TK_OK);
-  ASSERT_EQ(ToolkitSession::Open(kLogUnit, session.LogPath().string()), TK_OK);
-  fs::path target = session.Write("elsewhere.txt", "precious\n");
-  fs::create_symlink(target, session.LogPath());
-  EXPECT_EQ(session.Initialise(), TK_CANNOT_WRITE);
-  EXPECT_EQ(Contents(target), "precious\n");
-}
-
-// Emptying a file that another name stands for would empty that file: refused like a link.
-TEST(ToolkitLog, AFileWithMoreThanOneLinkAtTheLogPathIsRefusedAndLeftAsItIs) {
-  ToolkitSession session;
-  fs::path target = session.Write("elsewhere.txt", "precious\n");
-  fs::create_hard_link(target, session.LogPath());
-  EXPECT_EQ(ToolkitSession::Open(kLogUnit, session.LogPath().string()), TK_NOT_ORDINARY_FILE);
-  EXPECT_EQ(Contents(target), "precious\n");
-}
-
-TEST(ToolkitLog, AHardLinkPlantedAfterOpeningIsNotEmptiedWhenTheLogIsWritten) {
-  ToolkitSession session;
-  fs::path run = session.Write("run.sum.json", kSmallRun);
-  ASSERT_EQ(ToolkitSession::Open(kResultsUnit, run.string()), TK_OK);
-  ASSERT_EQ(ToolkitSession::Open(kLogUnit, session.LogPath().string()), TK_OK);
-  fs::path target = session.Write("elsewhere.txt", "precious\n");
-  fs::create_hard_link(target, session.LogPath());
-  EXPECT_EQ(session.Initialise(), TK_CANNOT_WRITE);
-  EXPECT_EQ(Contents(target), "precious\n");
+TEST(ToolkitLog, ALinkPlantedAfterOpeningIsNeitherFollowedNorEmptiedWhenTheLogIsWritten) {
+  for (const LinkKind& kind : kLinkKinds) {
+    ToolkitSession session;
+    fs::path run = session.Write("run.sum.json", kSmallRun);
+    ASSERT_EQ(ToolkitSession::Open(kResultsUnit, run.string()), TK_OK) << kind.name;
+    ASSERT_EQ(ToolkitSession::Open(kLogUnit, session.LogPath().string()), TK_OK) << kind.name;
+    fs::path target = session.Write("elsewhere.txt", "precious\n");
+    kind.make(target, session.LogPath());
+    EXPECT_EQ(session.Initialise(), TK_CANNOT_WRITE) << kind.name;
+    EXPECT_EQ(Contents(target), "precious\n") << kind.name;
+  }
 }
 
 TEST(ToolkitLog, TheLogGoesToTheFileNamedLikeTheReaderNamesIt) {
