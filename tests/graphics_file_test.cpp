@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/graphics_calls.h"
 #include "tests/support/graphics_script.h"
 #include "tests/support/host_env.h"
 #include "tests/support/scripted_toolkit.h"
@@ -20,13 +21,7 @@ using Calls = std::vector<std::string>;
 
 class GraphicsFileTest : public ::testing::Test {
  protected:
-  SHORT Open(const std::string& file) {
-    com::Bstr name(file);
-    BSTR ref = name.get();
-    SHORT status = -99;
-    EXPECT_EQ(reader->OpenGraphicsFile(&ref, &status), S_OK);
-    return status;
-  }
+  SHORT Open(const std::string& file) { return OpenDrawing(reader.get(), file); }
 
   SHORT Close() {
     SHORT status = -99;
@@ -35,20 +30,7 @@ class GraphicsFileTest : public ::testing::Test {
   }
 
   // The names listed, or nothing when the reader answered no object.
-  std::optional<std::vector<std::string>> Flowsheets() {
-    com::Ref<IFlowsheetIDList> list;
-    EXPECT_EQ(reader->FlowsheetIDs(list.out()), S_OK);
-    if (!list) return std::nullopt;
-    LONG count = 0;
-    EXPECT_EQ(list->get_Count(&count), S_OK);
-    std::vector<std::string> names;
-    for (LONG i = 1; i <= count; ++i) {
-      com::Bstr name;
-      EXPECT_EQ(list->Item(i, name.out()), S_OK);
-      names.push_back(name.utf8());
-    }
-    return names;
-  }
+  std::optional<std::vector<std::string>> Flowsheets() { return FlowsheetNames(reader.get()); }
 
   Calls& GraphicsCalls() { return graphics.script().calls; }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/graphics_calls.h"
 #include "tests/support/graphics_script.h"
 #include "tests/support/host_env.h"
 
@@ -32,11 +33,7 @@ struct StreamAnswer {
 class ItemGraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    com::Bstr file("plant.bkp");
-    BSTR ref = file.get();
-    SHORT status = -1;
-    ASSERT_EQ(reader->OpenGraphicsFile(&ref, &status), S_OK);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(OpenDrawing(reader.get(), "plant.bkp"), 0);
     LibraryCalls().clear();
   }
 

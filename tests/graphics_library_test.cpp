@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/bkpread_library.h"
+#include "tests/support/graphics_calls.h"
 #include "tests/support/host_env.h"
 
 namespace corvane::testing {
@@ -16,28 +17,9 @@ namespace {
 
 class GraphicsLibraryTest : public ::testing::Test {
  protected:
-  SHORT Open(const std::string& file) {
-    com::Bstr name(file);
-    BSTR ref = name.get();
-    SHORT status = -99;
-    EXPECT_EQ(reader->OpenGraphicsFile(&ref, &status), S_OK);
-    return status;
-  }
+  SHORT Open(const std::string& file) { return OpenDrawing(reader.get(), file); }
 
-  std::optional<std::vector<std::string>> Flowsheets() {
-    com::Ref<IFlowsheetIDList> list;
-    EXPECT_EQ(reader->FlowsheetIDs(list.out()), S_OK);
-    if (!list) return std::nullopt;
-    LONG count = 0;
-    EXPECT_EQ(list->get_Count(&count), S_OK);
-    std::vector<std::string> names;
-    for (LONG i = 1; i <= count; ++i) {
-      com::Bstr name;
-      EXPECT_EQ(list->Item(i, name.out()), S_OK);
-      names.push_back(name.utf8());
-    }
-    return names;
-  }
+  std::optional<std::vector<std::string>> Flowsheets() { return FlowsheetNames(reader.get()); }
 
   com::Ref<IBlockGraphicInfo> Block(const std::string& id, const std::string& type, const std::string& sheet) {
     com::Bstr i(id), t(type), s(sheet);
