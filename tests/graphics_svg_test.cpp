@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "cli/draw.h"
 #include "cli/flowsheet_svg.h"
 #include "tests/support/bkpread_library.h"
+#include "tests/support/file_text.h"
 #include "tests/support/host_env.h"
 #include "tests/support/program.h"
 #include "tests/support/xml_check.h"
@@ -18,11 +18,6 @@ namespace corvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The groups of class `kind` ("block" or "stream") by their data-id.
 std::map<std::string, const XmlElement*> Items(const XmlElement& root, const std::string& kind) {
@@ -53,7 +48,7 @@ class DrawProgramTest : public ::testing::Test {
   }
   XmlElement Svg(const fs::path& file) {
     XmlElement root;
-    std::string problem = ParseXml(ReadFile(file), root);
+    std::string problem = ParseXml(ReadWholeFile(file), root);
     EXPECT_EQ(problem, "") << file;
     EXPECT_EQ(root.name, "svg");
     return root;

@@ -4,9 +4,10 @@
 // open. A reader never answers with data it did not open.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <string>
 
 #include "tests/support/bkpread_library.h"
+#include "tests/support/file_text.h"
 #include "tests/support/host_env.h"
 #include "tests/support/result_rows.h"
 
@@ -16,16 +17,11 @@ namespace {
 constexpr const char* kRegistryPath = "Software\\Corvane\\TwoReaders";
 using Icon = com::MessageIcon;
 
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class TwoReadersTest : public ::testing::Test {
  protected:
   TwoReadersTest() {
     env.WriteSettings(kRegistryPath);
-    std::string other = Contents(SourceDir() / "samples" / "plant.sum.json");
+    std::string other = ReadWholeFile(SourceDir() / "samples" / "plant.sum.json");
     other.replace(other.find("\"MEOH1\""), 7, "\"MEOH2\"");
     second_run = env.WriteFile("second.sum.json", other).string();
     second_drawing = env.WriteFile("second.drawing.json",

@@ -12,12 +12,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/bkpread_library.h"
+#include "tests/support/file_text.h"
 #include "tests/support/host_env.h"
 #include "tests/support/program.h"
 #include "tests/support/sample_plant.h"
@@ -26,11 +25,6 @@ namespace corvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string Repeat(const std::string& part, int times) {
   std::string out;
@@ -81,8 +75,8 @@ std::vector<std::pair<std::string, std::string>> Truncations(const std::string& 
 class HostileInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sample_ = ReadFile(SourceDir() / "samples" / "plant.sum.json");
-    drawing_ = ReadFile(SourceDir() / "samples" / "plant.drawing.json");
+    sample_ = ReadWholeFile(SourceDir() / "samples" / "plant.sum.json");
+    drawing_ = ReadWholeFile(SourceDir() / "samples" / "plant.drawing.json");
     ASSERT_FALSE(sample_.empty());
     ASSERT_FALSE(drawing_.empty());
     fs::create_directories(out_folder_);
@@ -168,7 +162,7 @@ TEST_F(HostileInputTest, ANameOutsideTheCodePageIsImportedAsTheCodePageHasIt) {
   ASSERT_EQ(result.exit_status, 0) << result.err;
   simdjson::dom::parser parser;
   simdjson::dom::element document;
-  ASSERT_EQ(parser.parse(simdjson::padded_string(ReadFile(out))).get(document), simdjson::SUCCESS);
+  ASSERT_EQ(parser.parse(simdjson::padded_string(ReadWholeFile(out))).get(document), simdjson::SUCCESS);
   std::string_view id;
   ASSERT_EQ(document["streams"].at(0)["id"].get(id), simdjson::SUCCESS);
   EXPECT_EQ(id, "S?");
@@ -193,7 +187,7 @@ TEST_F(HostileInputTest, ALinkOrAFolderInPlaceOfTheLogIsRefused) {
     fs::remove_all(log);
     c.make(log, env_.Folder() / "elsewhere");
     ExpectRefused({"import", run}, message);
-    EXPECT_EQ(ReadFile(env_.Folder() / "elsewhere"), "precious") << "the link's target is untouched";
+    EXPECT_EQ(ReadWholeFile(env_.Folder() / "elsewhere"), "precious") << "the link's target is untouched";
     EXPECT_FALSE(fs::exists(env_.Folder() / "elsewhere.none")) << "nothing is created through a link";
   }
 }
@@ -215,7 +209,7 @@ TEST_F(HostileInputTest, SettingFilesMissingOrUnusableAreRefused) {
       {"units not settings", "--units", garbage.string(), FailedToRetrieve(run)},
   };
   if (geteuid() != 0) {  // permissions do not bind the superuser
-    const fs::path locked = Write("locked.cfg", ReadFile(BundledUnitsFile()));
+    const fs::path locked = Write("locked.cfg", ReadWholeFile(BundledUnitsFile()));
     chmod(locked.c_str(), 0);
     cases.push_back({"units unreadable", "--units", locked.string(), FailedToRetrieve(run)});
   }
@@ -245,8 +239,8 @@ TEST_F(HostileInputTest, ARunPathOfAnyLengthIsImported) {
     ProgramResult result = Corvane({"import", run.string(), "-o", out.string()});
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(OutputEntries(), std::vector<std::string>{"long.json"});
-    if (reference.empty()) reference = ReadFile(out);
-    EXPECT_EQ(ReadFile(out), reference);
+    if (reference.empty()) reference = ReadWholeFile(out);
+    EXPECT_EQ(ReadWholeFile(out), reference);
     fs::remove(out);
   }
 }
@@ -294,7 +288,7 @@ TEST_F(HostileInputTest, BadDrawingsAreReportedAndTheRunIsStillImported) {
     ASSERT_EQ(OutputEntries(), std::vector<std::string>{"run.json"}) << "the document, and nothing else";
     simdjson::dom::parser parser;
     simdjson::dom::element document;
-    ASSERT_EQ(parser.parse(simdjson::padded_string(ReadFile(out))).get(document), simdjson::SUCCESS);
+    ASSERT_EQ(parser.parse(simdjson::padded_string(ReadWholeFile(out))).get(document), simdjson::SUCCESS);
     simdjson::dom::array errors, streams;
     ASSERT_EQ(document["errors"].get(errors), simdjson::SUCCESS);
     ASSERT_EQ(errors.size(), 1u);

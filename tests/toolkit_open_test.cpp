@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/file_text.h"
 #include "toolkit/path_resolve.h"
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
@@ -16,6 +17,7 @@ namespace corvane::toolkit {
 namespace {
 
 namespace fs = std::filesystem;
+using corvane::testing::ReadWholeFile;
 using testing::kLogUnit;
 using testing::kResultsUnit;
 using testing::ToolkitSession;
@@ -30,11 +32,6 @@ std::string Upper(std::string text) {
 std::string WithBackslashes(std::string text) {
   std::replace(text.begin(), text.end(), '/', '\\');
   return text;
-}
-
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(ToolkitLog, IsCreatedWithMode0600AndHoldsTheReadingOfTheRun) {
@@ -81,7 +78,7 @@ TEST(ToolkitLog, ALinkAtTheLogPathIsRefusedAndTheFileItStandsForLeftAsItIs) {
     fs::path target = session.Write("elsewhere.txt", "precious\n");
     kind.make(target, session.LogPath());
     EXPECT_EQ(ToolkitSession::Open(kLogUnit, session.LogPath().string()), TK_NOT_ORDINARY_FILE) << kind.name;
-    EXPECT_EQ(Contents(target), "precious\n") << kind.name;
+    EXPECT_EQ(ReadWholeFile(target), "precious\n") << kind.name;
   }
 }
 
@@ -108,7 +105,7 @@ TEST(ToolkitLog, ALinkPlantedAfterOpeningIsNeitherFollowedNorEmptiedWhenTheLogIs
     fs::path target = session.Write("elsewhere.txt", "precious\n");
     kind.make(target, session.LogPath());
     EXPECT_EQ(session.Initialise(), TK_CANNOT_WRITE) << kind.name;
-    EXPECT_EQ(Contents(target), "precious\n") << kind.name;
+    EXPECT_EQ(ReadWholeFile(target), "precious\n") << kind.name;
   }
 }
 
@@ -122,7 +119,7 @@ TEST(ToolkitLog, TheLogGoesToTheFileNamedLikeTheReaderNamesIt) {
   std::string log = Upper((session.Folder() / "temp").string()) + "\\SFT.LOG";
   ASSERT_EQ(ToolkitSession::Open(kLogUnit, log), TK_OK);
   ASSERT_EQ(session.Initialise(), TK_OK);
-  EXPECT_NE(Contents(session.Folder() / "Temp" / "sft.log").find("TKINI2: run SMALL"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(session.Folder() / "Temp" / "sft.log").find("TKINI2: run SMALL"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(session.Folder() / "Temp"), fs::directory_iterator()), 1);
 }
 
@@ -233,7 +230,7 @@ TEST(ToolkitOpen, ReattachingAUnitRestartsItsLog) {
   fs::path other = session.Folder() / "OTHER.LOG";
   ASSERT_EQ(ToolkitSession::Open(kLogUnit, other.string()), TK_OK);
   ASSERT_EQ(session.Initialise(), TK_OK);
-  EXPECT_NE(Contents(other).find("TKINI2: run SMALL"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(other).find("TKINI2: run SMALL"), std::string::npos);
   EXPECT_EQ(session.LogLines().size(), 4u);
 }
 
@@ -290,7 +287,7 @@ TEST_F(PathResolution, FindsEachComponentAsGivenOrWithoutRegardToCase) {
 TEST(ToolkitOpen, ASettingFileWithCaseTwinsIsRefusedNamingThem) {
   ToolkitSession session;
   fs::path run = session.Write("run.sum.json", kSmallRun);
-  const std::string units = Contents(session.UnitsPath());
+  const std::string units = ReadWholeFile(session.UnitsPath());
   session.Write("my.cfg", units);
   session.Write("My.cfg", units);
   ASSERT_EQ(ToolkitSession::Open(kResultsUnit, run.string()), TK_OK);

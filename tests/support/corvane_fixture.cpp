@@ -1,23 +1,12 @@
 #include "tests/support/corvane_fixture.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace corvane::testing {
 
 namespace fs = std::filesystem;
 
 std::string SampleRun() { return (SourceDir() / "samples" / "plant.sum.json").string(); }
-
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  try {
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  } catch (const std::ios_base::failure&) {
-    // A read that fails once open (a /proc file whose process has just gone) throws from the buffer.
-    return "";
-  }
-}
 
 ProgramResult CorvaneTest::Corvane(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment,
                                    const ProgramSetup& setup) {

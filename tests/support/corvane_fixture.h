@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/bkpread_library.h"
+#include "tests/support/file_text.h"
 #include "tests/support/host_env.h"
 #include "tests/support/program.h"
 
@@ -17,9 +18,6 @@ namespace corvane::testing {
 
 // The bundled sample run (the drawing: tests/support/bkpread_library.h).
 std::string SampleRun();
-
-// The whole content of a file ("" when it cannot be read).
-std::string ReadWholeFile(const std::filesystem::path& path);
 
 class CorvaneTest : public ::testing::Test {
  protected:
