@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_text.h"
 #include "tests/support/host_env.h"
 #include "tests/support/inventory_fixture.h"
 #include "tests/support/sample_plant.h"
@@ -22,11 +22,6 @@ using Strings = std::vector<std::string>;
 using Icon = com::MessageIcon;
 
 constexpr const char* kRegistryPath = "Software\\Corvane\\Sample";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // `text` with every occurrence of `from` replaced by `to`; at least one must occur.
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -125,11 +120,11 @@ TEST_F(SampleTest, ABlockAskedOutsideItsFlowsheetOrUnknownToTheRunGivesNoList) {
 }
 
 TEST_F(SampleTest, NamesOutsideAsciiTravelThroughTheCodePage) {
-  std::string text = ReadFile(SamplePlant());
+  std::string text = ReadWholeFile(SamplePlant());
   text = ReplaceAll(text, "\"S6\"", "\"K\u00DCHL\"");
   text = ReplaceAll(text, "\"FL1\"", "\"FL\u00C4SH\"");
   fs::path run = env.WriteFile("accents.sum.json", text);
-  ASSERT_TRUE(Open(run)) << ReadFile(env.TempFolder() / "SFT.LOG");
+  ASSERT_TRUE(Open(run)) << ReadWholeFile(env.TempFolder() / "SFT.LOG");
   Strings streams = Ask(&IVQMapperReader::StreamIDs);
   EXPECT_NE(std::find(streams.begin(), streams.end(), "K\u00DCHL"), streams.end());
   std::vector<BlockEntry> blocks = Ask(&IVQMapperReader::BlockIDS);
@@ -157,13 +152,13 @@ class FaultySampleTest : public SampleTest, public ::testing::WithParamInterface
 // A summary file whose inventory does not hold together is refused when it is read, with the
 // reader's message and the reason in the toolkit's log; nothing of it is listed.
 TEST_P(FaultySampleTest, IsRefusedWithAClearMessage) {
-  fs::path run = env.WriteFile("faulty.sum.json", ReplaceAll(ReadFile(SamplePlant()), GetParam().from, GetParam().to));
+  fs::path run = env.WriteFile("faulty.sum.json", ReplaceAll(ReadWholeFile(SamplePlant()), GetParam().from, GetParam().to));
   EXPECT_FALSE(Open(run));
   EXPECT_EQ(env.Messages(),
             (std::vector<ShownMessage>{{"Failed to retrieve results from " + run.string() +
                                             "\r\nPlease verify that this file contains converged results.",
                                         Icon::Critical}}));
-  std::string log = ReadFile(env.TempFolder() / "SFT.LOG");
+  std::string log = ReadWholeFile(env.TempFolder() / "SFT.LOG");
   EXPECT_NE(log.find(GetParam().in_log), std::string::npos) << log;
   EXPECT_EQ(Ask(&IVQMapperReader::BlockIDS), std::vector<BlockEntry>{});
   EXPECT_EQ(Ask(&IVQMapperReader::SheetConnections), std::vector<SheetConnectionEntry>{});

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_text.h"
 #include "tests/support/host_env.h"
 #include "toolkit/session.h"
 #include "toolkit/status.h"
@@ -22,10 +21,7 @@ using toolkit::testing::Records;
 using toolkit::testing::ToolkitSession;
 using toolkit::testing::Trimmed;
 
-std::string SampleText() {
-  std::ifstream in(SourceDir() / "samples" / "plant.sum.json", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string SampleText() { return ReadWholeFile(SourceDir() / "samples" / "plant.sum.json"); }
 
 const std::vector<std::string> kStreams = {"FEED", "RECYCLE", "S2", "S3", "S4", "CW-IN", "CW-OUT",
                                            "B1.S1", "B1.S2", "B1.S3", "B1.FINES", "B1.S5", "S6", "S7",

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/file_text.h"
 #include "toolkit/settings.h"
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
@@ -13,6 +14,7 @@ namespace corvane::toolkit {
 namespace {
 
 namespace fs = std::filesystem;
+using corvane::testing::ReadWholeFile;
 using testing::kLogUnit;
 using testing::kResultsUnit;
 using testing::ToolkitSession;
@@ -369,23 +371,14 @@ TEST(PropertiesFile, NamesSetsOfProperties) {
 
 TEST(BundledSettingFiles, DefineTheSetTheReaderAsksForAndThePropertySetsOfTheSample) {
   const fs::path folder = fs::path(CORVANE_SOURCE_DIR) / "samples" / "settings";
-  std::string text, reason;
-  {
-    std::ifstream in(folder / "units.cfg");
-    text.assign(std::istreambuf_iterator<char>(in), {});
-  }
   UnitsSettings units;
   SettingFailure failure;
-  ASSERT_TRUE(ReadUnitsSettings(text, units, failure)) << failure.line << ":" << failure.column << " " << failure.message;
+  ASSERT_TRUE(ReadUnitsSettings(ReadWholeFile(folder / "units.cfg"), units, failure)) << failure.line << ":" << failure.column << " " << failure.message;
   ASSERT_NE(units.Set("SI"), nullptr);
   EXPECT_EQ(units.Set("SI")->at("MASS-FLOW"), "kg/sec");
   EXPECT_EQ(units.units.at("MASS-FLOW").at("kg/hr").factor, 1.0 / 3600.0);
-  {
-    std::ifstream in(folder / "properties.cfg");
-    text.assign(std::istreambuf_iterator<char>(in), {});
-  }
   PropertySettings properties;
-  ASSERT_TRUE(ReadPropertySettings(text, properties, failure)) << failure.message;
+  ASSERT_TRUE(ReadPropertySettings(ReadWholeFile(folder / "properties.cfg"), properties, failure)) << failure.message;
   EXPECT_TRUE(properties.sets.at("TRANSPORT").count("MUMX"));
 }
 

@@ -5,12 +5,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_text.h"
 #include "toolkit/session.h"
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
@@ -19,6 +19,7 @@ namespace corvane::toolkit {
 namespace {
 
 namespace fs = std::filesystem;
+using corvane::testing::ReadWholeFile;
 using testing::kMissing;
 using testing::Padded;
 using testing::Records;
@@ -389,8 +390,7 @@ TEST_F(SamplePlant, TheGasTreatingAndToppingColumnsHaveTheirModelData) {
 }
 
 TEST(FormatDescription, ItsCompleteExampleReadsAsItStands) {
-  std::ifstream in(kSource / "docs/summary-format.md");
-  std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::string text = ReadWholeFile(kSource / "docs/summary-format.md");
   const std::string heading = "## A complete example";
   std::size_t section = text.find(heading);
   ASSERT_NE(section, std::string::npos);
