@@ -37,4 +37,8 @@ HRESULT Guard(std::string_view source, Body&& body) noexcept {
   }
 }
 
+// What Guard answers for the exception being handled, for a member that catches on its own.
+// REQUIRES: called from a catch block.
+HRESULT HandledFailure(std::string_view source) noexcept;
+
 }  // namespace host::detail

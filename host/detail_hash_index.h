@@ -2,9 +2,10 @@
 //
 // The index holds no keys: Find hands each candidate id whose hash matches to the caller, who
 // compares the real key. Several ids may share a hash (and a key). Linear probing over a
-// power-of-two table kept at most three quarters full. A slot keeps 32 bits of the hash beside the
-// id (8 bytes in all, so the table stays small in the cache); growing rehashes from those bits.
-// Tables come from the block cache (detail_block_cache.h).
+// power-of-two table kept at most half full, so that a probe seldom goes past its second slot. A
+// slot keeps 32 bits of the hash beside the id (8 bytes in all, so the table stays small in the
+// cache); growing rehashes from those bits. Tables come from the block cache
+// (detail_block_cache.h).
 #pragma once
 
 #include <cstddef>
@@ -18,16 +19,28 @@ namespace host::detail {
 class HashIndex {
  public:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  static constexpr std::size_t kNoSlot = ~std::size_t{0};
 
   // The first id inserted under `hash` for which `matches(id)` is true, or kNone.
   template <class Matches>
   std::uint32_t Find(std::uint64_t hash, Matches&& matches) const {
+    std::size_t free_slot;
+    return Find(hash, matches, free_slot);
+  }
+  // The same; when none matches, `free_slot` is where Insert would put an id of `hash` (valid
+  // until the index changes).
+  template <class Matches>
+  std::uint32_t Find(std::uint64_t hash, Matches&& matches, std::size_t& free_slot) const {
+    free_slot = kNoSlot;
     if (slots_.empty()) return kNone;
     const std::uint32_t bits = HashBits(hash);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = bits & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
-      if (slot.id == kNone) return kNone;
+      if (slot.id == kNone) {
+        free_slot = i;
+        return kNone;
+      }
       if (slot.hash == bits && matches(slot.id)) return slot.id;
     }
   }
@@ -39,14 +52,22 @@ class HashIndex {
   }
 
   // Makes room for one more id, so that the next Insert cannot fail. May throw std::bad_alloc;
-  // the index is unchanged then.
-  void ReserveOneMore() {
-    if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
+  // the index is unchanged then. Answers whether the table was remade (free slots found before
+  // are then no longer valid).
+  bool ReserveOneMore() {
+    if ((used_ + 1) * 2 <= slots_.size()) return false;
+    Grow();
+    return true;
   }
 
   // Adds `id` (not kNone) under `hash`. REQUIRES: ReserveOneMore since the last Insert.
   void Insert(std::uint64_t hash, std::uint32_t id) noexcept {
-    Place(slots_, Slot{HashBits(hash), id});
+    Place(slots_.get(), slots_.size() - 1, Slot{HashBits(hash), id});
+    ++used_;
+  }
+  // The same at `free_slot`, answered by a Find for `hash` since the index last changed.
+  void InsertAt(std::size_t free_slot, std::uint64_t hash, std::uint32_t id) noexcept {
+    slots_[free_slot] = Slot{HashBits(hash), id};
     ++used_;
   }
 
@@ -59,13 +80,13 @@ class HashIndex {
   };
   // The 32 bits of a hash that place and filter it: both of its halves take part.
   static std::uint32_t HashBits(std::uint64_t hash) { return static_cast<std::uint32_t>(hash ^ (hash >> 32)); }
-  static void Place(const BlockOf<Slot>& slots, Slot slot) noexcept {
-    const std::size_t mask = slots.size() - 1;
+  // Puts `slot` into the first free slot from where its hash points, in a table of mask + 1.
+  static void Place(Slot* slots, std::size_t mask, Slot slot) noexcept {
     std::size_t i = slot.hash & mask;
     while (slots[i].id != kNone) i = (i + 1) & mask;
     slots[i] = slot;
   }
-  // Doubles the table (or makes the first one) and rehashes what it holds.
+  // Makes the table larger (or makes the first one) and rehashes what it holds.
   void Grow();
 
   BlockOf<Slot> slots_;  // empty, or a power of two in size
@@ -78,8 +99,54 @@ inline std::uint64_t FoldProduct(std::uint64_t a, std::uint64_t b) {
   return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
 }
 
+namespace hash_keys {
+// Odd constants with well-spread bits (the golden ratio and two well-tested 64-bit mixers').
+inline constexpr std::uint64_t kLength = 0x9E3779B97F4A7C15ull;
+inline constexpr std::uint64_t kWord = 0xFF51AFD7ED558CCDull;
+inline constexpr std::uint64_t kTail = 0xC4CEB9FE1A85EC53ull;
+}  // namespace hash_keys
+
+template <class Word>
+inline Word LoadWord(const unsigned char* p) {
+  Word word;
+  __builtin_memcpy(&word, p, sizeof word);
+  return word;
+}
+
 // A 64-bit hash of UTF-16 text, continuing from `seed`; the text's length takes part, so
-// hashing texts one after another separates them. Sixteen bytes a step, for short texts most.
-std::uint64_t HashText(std::u16string_view text, std::uint64_t seed) noexcept;
+// hashing texts one after another separates them. Thirty-two bytes a step, for short texts most.
+inline std::uint64_t HashText(std::u16string_view text, std::uint64_t seed) noexcept {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t left = text.size() * sizeof(char16_t);
+  std::uint64_t h = seed ^ (left * hash_keys::kLength);
+  // Thirty-two bytes a step in two independent products, then sixteen; the last one to sixteen
+  // bytes read as two words that may overlap.
+  if (left > 32) {
+    std::uint64_t g = h ^ hash_keys::kTail;
+    do {
+      h = FoldProduct(LoadWord<std::uint64_t>(p) ^ h, LoadWord<std::uint64_t>(p + 8) ^ hash_keys::kWord);
+      g = FoldProduct(LoadWord<std::uint64_t>(p + 16) ^ g, LoadWord<std::uint64_t>(p + 24) ^ hash_keys::kTail);
+      p += 32;
+      left -= 32;
+    } while (left > 32);
+    h ^= g * hash_keys::kLength;
+  }
+  if (left > 16) {
+    h = FoldProduct(LoadWord<std::uint64_t>(p) ^ h, LoadWord<std::uint64_t>(p + 8) ^ hash_keys::kWord);
+    p += 16;
+    left -= 16;
+  }
+  std::uint64_t a = 0, b = 0;
+  if (left >= 8) {
+    a = LoadWord<std::uint64_t>(p);
+    b = LoadWord<std::uint64_t>(p + left - 8);
+  } else if (left >= 4) {
+    a = LoadWord<std::uint32_t>(p);
+    b = LoadWord<std::uint32_t>(p + left - 4);
+  } else if (left > 0) {
+    a = LoadWord<std::uint16_t>(p);
+  }
+  return FoldProduct(a ^ h, b ^ hash_keys::kTail);
+}
 
 }  // namespace host::detail

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "com/dispatch.h"
+#include "host/detail_failure.h"
 #include "host/detail_module.h"
 #include "host/detail_result_store.h"
 #include "host/vqmapper.h"
@@ -30,7 +31,14 @@ class ResultSet : public com::Dispatchable<Interface> {
       : com::Dispatchable<Interface>(Module()), store_(std::make_shared<ResultStore>()), source_(source) {}
 
   HRESULT Add(BSTR name, BSTR value, BSTR units, BSTR component, IStreamResultItem** item) override {
-    return AddEntry(store_, name, value, units, component, item, source_);
+    if (item) return AddEntry(store_, name, value, units, component, item, source_);
+    // The usual call, which asks for no item, added here with nothing else to do.
+    try {
+      store_->Add(name, value, units, component);
+      return S_OK;
+    } catch (...) {
+      return HandledFailure(source_);
+    }
   }
   HRESULT get_Items(IResultItems** items) override { return OpenItems(store_, items, source_); }
 

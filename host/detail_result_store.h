@@ -6,11 +6,14 @@
 //  - A lookup by name gives the latest entry of that name whose component is empty if there is
 //    one, else the latest entry of that name.
 //  - Texts are compared exactly. Both the repeat test and the lookup go through hash indexes, so
-//    Add and FindByName take constant time on average. The four texts of an entry are copied once,
-//    side by side, into chunks that never move, and hashed there in one pass; entries are kept in
-//    blocks that never move either. So an Add allocates only when a chunk, a block or an index is
-//    full, and growing copies no text. Chunks, blocks and index tables come from the block cache
-//    (detail_block_cache.h), so a set that follows another reuses its memory.
+//    Add and FindByName take constant time on average. The index by name is brought up to date
+//    by the lookups: each FindByName first indexes the entries added since the one before, so a
+//    set that is never looked up by name (most are not) never pays for that index.
+//  - The four texts of an entry are copied once, side by side, into chunks that never move, and
+//    hashed there in one pass; entries are kept in blocks that never move either. So an Add
+//    allocates only when a chunk, a block or an index is full, and growing copies no text. Chunks,
+//    blocks and index tables come from the block cache (detail_block_cache.h), so a set that
+//    follows another reuses its memory.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +50,7 @@ class ResultStore {
   EntryTexts At(std::size_t index) const;
 
   // The index of the entry the name stands for (see above), or nothing when no entry has it.
+  // Throws std::bad_alloc when the index by name cannot grow; it is then as before.
   std::optional<std::size_t> FindByName(std::u16string_view name) const;
 
  private:
@@ -69,16 +73,22 @@ class ResultStore {
   bool SameName(std::uint32_t entry, std::u16string_view name) const;
   // Makes room for one more entry, so that appending it cannot fail.
   void ReserveEntry() {
-    if (count_ == blocks_.size() * kEntriesPerBlock) AddBlock();
+    if (next_ == end_) AddBlock();
   }
   void AddBlock();
+  // Puts the entries not yet indexed by name into that index.
+  void IndexNames() const;
 
   TextChunks text_;
   std::vector<BlockOf<Entry>> blocks_;  // kEntriesPerBlock entries each
+  Entry* next_ = nullptr;               // where the next entry goes in the last block
+  Entry* end_ = nullptr;                // the end of the last block
   std::size_t count_ = 0;
-  std::vector<NameRecord> names_;
   HashIndex repeats_;  // entry ids by the hash of all four texts
-  HashIndex by_name_;  // name-record ids by the hash of the name
+  // The index by name, of the first `named_` entries.
+  mutable std::vector<NameRecord> names_;
+  mutable HashIndex by_name_;  // name-record ids by the hash of the name
+  mutable std::size_t named_ = 0;
 };
 
 }  // namespace host::detail

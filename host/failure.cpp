@@ -15,4 +15,8 @@ HRESULT NullResult(std::string_view source) noexcept {
   return Refuse(E_POINTER, source, "The result pointer is null");
 }
 
+HRESULT HandledFailure(std::string_view source) noexcept {
+  return Guard(source, []() -> HRESULT { throw; });
+}
+
 }  // namespace host::detail

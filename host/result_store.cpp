@@ -8,38 +8,50 @@ namespace host::detail {
 namespace {
 
 constexpr std::uint64_t kNameSeed = 0x2545F4914F6CDD1Dull;
-constexpr std::uint64_t kEntrySeed = 0x9E3779B97F4A7C15ull;
 
 std::uint64_t NameHash(std::u16string_view name) { return HashText(name, kNameSeed); }
 
 // The hash of the four texts of an entry held side by side (`total` characters at `text`); the
-// lengths take part, so the same characters split differently hash apart. A repeat, the most
-// common Add that is not new, needs only this one pass over its texts.
+// lengths take part, so the same characters split differently hash apart.
 std::uint64_t EntryHash(const char16_t* text, const std::uint32_t (&length)[4], std::size_t total) {
-  const std::uint64_t first = std::uint64_t{length[0]} | std::uint64_t{length[1]} << 32;
-  const std::uint64_t second = std::uint64_t{length[2]} | std::uint64_t{length[3]} << 32;
-  return HashText({text, total}, FoldProduct(first ^ kEntrySeed, second ^ kNameSeed));
+  const std::uint64_t lengths = std::uint64_t{length[0]} << 48 ^ std::uint64_t{length[1]} << 32 ^
+                                std::uint64_t{length[2]} << 16 ^ length[3];
+  return HashText({text, total}, lengths);
 }
 
-// Copies `count` characters; short texts (the usual ones) without a call.
-void CopyText(char16_t* to, const char16_t* from, std::size_t count) {
+// The length of a BSTR in characters (a null BSTR is the empty text): the prefix read from a
+// zero in its place for a null one, so that there is no branch.
+std::uint32_t LengthOf(BSTR text) {
+  static constexpr std::uint32_t kNoText[2] = {0, 0};
+  const char* prefix = text ? reinterpret_cast<const char*>(text) - sizeof(std::uint32_t)
+                            : reinterpret_cast<const char*>(kNoText);
+  std::uint32_t bytes;
+  std::memcpy(&bytes, prefix, sizeof bytes);
+  return bytes / sizeof(char16_t);
+}
+
+// Copies `count` characters; texts to 32 bytes (the usual ones) without a call, as two moves of
+// one size that may overlap.
+template <std::size_t kBytes>
+inline void CopyEnds(unsigned char* out, const unsigned char* in, std::size_t bytes) {
+  unsigned char head[kBytes], tail[kBytes];
+  std::memcpy(head, in, kBytes);
+  std::memcpy(tail, in + bytes - kBytes, kBytes);
+  std::memcpy(out, head, kBytes);
+  std::memcpy(out + bytes - kBytes, tail, kBytes);
+}
+[[gnu::always_inline]] inline void CopyText(char16_t* to, const char16_t* from, std::size_t count) {
   const std::size_t bytes = count * sizeof(char16_t);
   unsigned char* out = reinterpret_cast<unsigned char*>(to);
   const unsigned char* in = reinterpret_cast<const unsigned char*>(from);
-  if (bytes > 16) {
+  if (bytes > 32) {
     std::memcpy(out, in, bytes);
-  } else if (bytes >= 8) {  // two words that may overlap
-    std::uint64_t head, tail;
-    std::memcpy(&head, in, 8);
-    std::memcpy(&tail, in + bytes - 8, 8);
-    std::memcpy(out, &head, 8);
-    std::memcpy(out + bytes - 8, &tail, 8);
+  } else if (bytes >= 16) {
+    CopyEnds<16>(out, in, bytes);
+  } else if (bytes >= 8) {
+    CopyEnds<8>(out, in, bytes);
   } else if (bytes >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, in, 4);
-    std::memcpy(&tail, in + bytes - 4, 4);
-    std::memcpy(out, &head, 4);
-    std::memcpy(out + bytes - 4, &tail, 4);
+    CopyEnds<4>(out, in, bytes);
   } else if (bytes == 2) {
     *to = *from;
   }
@@ -52,17 +64,22 @@ Word Load(const unsigned char* p) {
   return w;
 }
 
-// True when the `count` characters at `a` and `b` are equal; short texts without a call.
+// True when the `count` characters at `a` and `b` are equal; texts to 128 bytes without a call,
+// sixteen bytes a step, the last step overlapping the one before.
 bool SameText(const char16_t* a, const char16_t* b, std::size_t count) {
   const std::size_t bytes = count * sizeof(char16_t);
   const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
   const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
-  if (bytes > 64) return std::memcmp(x, y, bytes) == 0;
-  if (bytes > 16) {  // eight bytes a step, the last step overlapping the one before
+  if (bytes > 128) return std::memcmp(x, y, bytes) == 0;
+  if (bytes >= 16) {
     std::uint64_t differ = 0;
-    std::size_t i = 0;
-    for (; i + 8 < bytes; i += 8) differ |= Load<std::uint64_t>(x + i) ^ Load<std::uint64_t>(y + i);
-    return (differ | (Load<std::uint64_t>(x + bytes - 8) ^ Load<std::uint64_t>(y + bytes - 8))) == 0;
+    for (std::size_t i = 0; i + 16 < bytes; i += 16)
+      differ |= (Load<std::uint64_t>(x + i) ^ Load<std::uint64_t>(y + i)) |
+                (Load<std::uint64_t>(x + i + 8) ^ Load<std::uint64_t>(y + i + 8));
+    const std::size_t last = bytes - 16;
+    differ |= (Load<std::uint64_t>(x + last) ^ Load<std::uint64_t>(y + last)) |
+              (Load<std::uint64_t>(x + last + 8) ^ Load<std::uint64_t>(y + last + 8));
+    return differ == 0;
   }
   if (bytes >= 8)
     return Load<std::uint64_t>(x) == Load<std::uint64_t>(y) &&
@@ -104,68 +121,74 @@ bool ResultStore::SameName(std::uint32_t entry, std::u16string_view name) const 
 void ResultStore::AddBlock() {
   ReserveOneMore(blocks_);
   blocks_.emplace_back(kEntriesPerBlock);
+  next_ = blocks_.back().get();
+  end_ = next_ + kEntriesPerBlock;
 }
 
-std::size_t ResultStore::Add(BSTR name_text, BSTR value, BSTR units, BSTR component) {
-  const std::u16string_view parts[kParts] = {com::BstrView(name_text), com::BstrView(value), com::BstrView(units),
-                                             com::BstrView(component)};
-  Entry entry{nullptr, {}};
-  std::size_t total = 0;
-  for (int i = 0; i < kParts; ++i) {
-    entry.length[i] = static_cast<std::uint32_t>(parts[i].size());  // a BSTR's length fits 32 bits
-    total += parts[i].size();
-  }
+std::size_t ResultStore::Add(BSTR name, BSTR value, BSTR units, BSTR component) {
+  Entry entry{nullptr, {LengthOf(name), LengthOf(value), LengthOf(units), LengthOf(component)}};
+  const std::size_t total = std::size_t{entry.length[0]} + entry.length[1] + entry.length[2] + entry.length[3];
 
   // The texts go side by side into reserved room, where they are hashed and compared in one
   // piece; the room is taken only when the entry is added.
   char16_t* at = text_.Reserve(total);
-  char16_t* write = at;
-  for (std::u16string_view part : parts) {
-    CopyText(write, part.data(), part.size());
-    write += part.size();
-  }
+  CopyText(at, name, entry.length[0]);
+  CopyText(at + entry.length[0], value, entry.length[1]);
+  CopyText(at + entry.length[0] + entry.length[1], units, entry.length[2]);
+  CopyText(at + total - entry.length[3], component, entry.length[3]);
   entry.text = at;
   const std::uint64_t entry_hash = EntryHash(at, entry.length, total);
-  const std::uint32_t held = repeats_.Find(entry_hash, [&](std::uint32_t id) {
-    const Entry& e = EntryAt(id);
-    return std::memcmp(e.length, entry.length, sizeof entry.length) == 0 && SameText(e.text, at, total);
-  });
+  std::size_t free_slot;
+  const std::uint32_t held = repeats_.Find(
+      entry_hash,
+      [&](std::uint32_t id) {
+        const Entry& e = EntryAt(id);
+        return std::memcmp(e.length, entry.length, sizeof entry.length) == 0 && SameText(e.text, at, total);
+      },
+      free_slot);
   if (held != HashIndex::kNone) return held;
 
   if (count_ >= kMaxEntries) throw std::length_error("The result set is full");
-  // The name's hash is needed only for a new entry; a repeat, the most common other Add, skips it.
-  const std::u16string_view name{at, entry.length[0]};
-  const std::uint64_t name_hash = NameHash(name);
-  const std::uint32_t name_record =
-      by_name_.Find(name_hash, [&](std::uint32_t id) { return SameName(names_[id].latest, name); });
-
   // Everything that can fail happens before the first change, so a failed Add changes nothing.
   ReserveEntry();
-  repeats_.ReserveOneMore();
-  if (name_record == HashIndex::kNone) {
-    ReserveOneMore(names_);
-    by_name_.ReserveOneMore();
-  }
+  const bool remade = repeats_.ReserveOneMore();
 
   text_.Commit(total);
   const auto id = static_cast<std::uint32_t>(count_);
-  blocks_[count_ / kEntriesPerBlock][count_ % kEntriesPerBlock] = entry;
+  *next_++ = entry;
   ++count_;
-  repeats_.Insert(entry_hash, id);
-
-  const bool blank = entry.length[3] == 0;
-  if (name_record == HashIndex::kNone) {
-    by_name_.Insert(name_hash, static_cast<std::uint32_t>(names_.size()));
-    names_.push_back(NameRecord{id, blank ? id : HashIndex::kNone});
+  if (remade) {
+    repeats_.Insert(entry_hash, id);
   } else {
-    NameRecord& record = names_[name_record];
-    record.latest = id;
-    if (blank) record.latest_blank = id;
+    repeats_.InsertAt(free_slot, entry_hash, id);
   }
   return id;
 }
 
+void ResultStore::IndexNames() const {
+  for (; named_ < count_; ++named_) {
+    const auto id = static_cast<std::uint32_t>(named_);
+    const Entry& entry = EntryAt(named_);
+    const std::u16string_view name{entry.text, entry.length[0]};
+    const std::uint64_t name_hash = NameHash(name);
+    const std::uint32_t name_record =
+        by_name_.Find(name_hash, [&](std::uint32_t record) { return SameName(names_[record].latest, name); });
+    const bool blank = entry.length[3] == 0;
+    if (name_record != HashIndex::kNone) {
+      NameRecord& record = names_[name_record];
+      record.latest = id;
+      if (blank) record.latest_blank = id;
+      continue;
+    }
+    ReserveOneMore(names_);  // room first: a failure leaves the entry to the next lookup
+    by_name_.ReserveOneMore();
+    by_name_.Insert(name_hash, static_cast<std::uint32_t>(names_.size()));
+    names_.push_back(NameRecord{id, blank ? id : HashIndex::kNone});
+  }
+}
+
 std::optional<std::size_t> ResultStore::FindByName(std::u16string_view name) const {
+  IndexNames();
   const std::uint32_t record =
       by_name_.Find(NameHash(name), [&](std::uint32_t id) { return SameName(names_[id].latest, name); });
   if (record == HashIndex::kNone) return std::nullopt;

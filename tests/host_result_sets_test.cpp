@@ -340,6 +340,34 @@ TEST_P(ResultSetRulesTest, KeepOrderAndLookupsOverManyEntries) {
   EXPECT_EQ(driver->ByName("NAME_" + std::to_string(kNames)), std::nullopt);
 }
 
+// Lookups between Adds: each sees every entry added before it, the same name's later entries
+// included, however many lookups came before.
+TEST_P(ResultSetRulesTest, LookupsBetweenAddsSeeEveryEntryAddedBeforeThem) {
+  com::Ref<IDispatch> set = library_.Create(Kind().clsid);
+  ASSERT_TRUE(set);
+  std::unique_ptr<SetDriver> driver = Drive(Kind(), Bound(), set.get());
+  struct Step {
+    AddCall add;
+    std::string name;               // looked up after the Add
+    std::optional<Entry> expected;  // what the lookup answers
+  };
+  const Step steps[] = {
+      {{"A", "1", "K", "C"}, "A", Entry{"A", "1", "K", "C"}},
+      {{"A", "2", "K", ""}, "A", Entry{"A", "2", "K", ""}},
+      {{"A", "3", "K", "D"}, "A", Entry{"A", "2", "K", ""}},
+      {{"B", "1", "", ""}, "B", Entry{"B", "1", "", ""}},
+      {{"B", "1", "", ""}, "C", std::nullopt},
+      {{"C", "1", "", "E"}, "C", Entry{"C", "1", "", "E"}},
+      {{"A", "4", "", ""}, "A", Entry{"A", "4", "", ""}},
+      {{"A", "2", "K", ""}, "A", Entry{"A", "4", "", ""}},  // a repeat adds nothing
+  };
+  for (const Step& step : steps) {
+    driver->Add(step.add);
+    EXPECT_EQ(driver->ByName(step.name), step.expected) << "lookup " << step.name << " after " << step.add.name;
+  }
+  EXPECT_EQ(driver->Count(), 6);
+}
+
 // Texts long and short side by side, so that entries fall across the storage's pieces (and some
 // texts need a piece of their own): every entry still reads back whole, and repeats still collapse.
 TEST_P(ResultSetRulesTest, LongTextsReadBackWholeAcrossTheStoragePieces) {
