@@ -10,13 +10,8 @@
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
-namespace corvane::toolkit {
+namespace corvane::toolkit::testing {
 namespace {
-
-using testing::Padded;
-using testing::Records;
-using testing::ToolkitRunTest;
-using testing::ToolkitSession;
 
 const std::string kRun = R"json({
   "format": "corvane-summary", "version": 1,
@@ -151,4 +146,4 @@ TEST(BlockResultRoutinesUnread, AnswerNothingBeforeASummaryFileIsRead) {
 }
 
 }  // namespace
-}  // namespace corvane::toolkit
+}  // namespace corvane::toolkit::testing

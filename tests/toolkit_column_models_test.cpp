@@ -11,14 +11,8 @@
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
-namespace corvane::toolkit {
+namespace corvane::toolkit::testing {
 namespace {
-
-using testing::kMissing;
-using testing::Padded;
-using testing::Records;
-using testing::ToolkitRunTest;
-using testing::Trimmed;
 
 const std::string kRun = R"json({
   "format": "corvane-summary", "version": 1,
@@ -295,4 +289,4 @@ TEST_F(ColumnModelRoutines, TKRTNRAndTKRTRSAnswerEachColumnsRateBasedResults) {
 }
 
 }  // namespace
-}  // namespace corvane::toolkit
+}  // namespace corvane::toolkit::testing

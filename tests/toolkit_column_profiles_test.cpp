@@ -12,14 +12,8 @@
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
-namespace corvane::toolkit {
+namespace corvane::toolkit::testing {
 namespace {
-
-using testing::kMissing;
-using testing::Padded;
-using testing::Records;
-using testing::ToolkitRunTest;
-using testing::ToolkitSession;
 
 const std::string kUnits =
     "unit TEMP K 1\nunit TEMP C 1 273.15\n"
@@ -248,4 +242,4 @@ TEST(ColumnProfileConversion, ABlockIDLongerThanAPathRecordIsComparedOnItsFirst1
 }
 
 }  // namespace
-}  // namespace corvane::toolkit
+}  // namespace corvane::toolkit::testing

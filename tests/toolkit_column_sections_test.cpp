@@ -11,14 +11,8 @@
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
-namespace corvane::toolkit {
+namespace corvane::toolkit::testing {
 namespace {
-
-using testing::kMissing;
-using testing::Padded;
-using testing::Records;
-using testing::ToolkitRunTest;
-using testing::Trimmed;
 
 const std::string kRun = R"json({
   "format": "corvane-summary", "version": 1,
@@ -179,4 +173,4 @@ TEST_F(ColumnSectionRoutines, AVariableOrSectionTheColumnDoesNotHaveWritesNothin
 }
 
 }  // namespace
-}  // namespace corvane::toolkit
+}  // namespace corvane::toolkit::testing

@@ -9,12 +9,8 @@
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
-namespace corvane::toolkit {
+namespace corvane::toolkit::testing {
 namespace {
-
-using testing::Padded;
-using testing::Records;
-using testing::ToolkitSession;
 
 const std::string kRun = R"json({
   "format": "corvane-summary", "version": 1,
@@ -82,4 +78,4 @@ TEST(EquilibriumRoutine, TheFlagTellsWhetherTheBlockHasEquilibriumResults) {
 }
 
 }  // namespace
-}  // namespace corvane::toolkit
+}  // namespace corvane::toolkit::testing

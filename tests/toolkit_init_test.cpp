@@ -10,14 +10,11 @@
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
-namespace corvane::toolkit {
+namespace corvane::toolkit::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using corvane::testing::ReadWholeFile;
-using testing::kLogUnit;
-using testing::kResultsUnit;
-using testing::ToolkitSession;
 
 // A document with the required members, followed by `members`.
 std::string Document(const std::string& members) {
@@ -383,4 +380,4 @@ TEST(BundledSettingFiles, DefineTheSetTheReaderAsksForAndThePropertySetsOfTheSam
 }
 
 }  // namespace
-}  // namespace corvane::toolkit
+}  // namespace corvane::toolkit::testing

@@ -13,14 +13,11 @@
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
-namespace corvane::toolkit {
+namespace corvane::toolkit::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using corvane::testing::ReadWholeFile;
-using testing::kLogUnit;
-using testing::kResultsUnit;
-using testing::ToolkitSession;
 
 constexpr const char* kSmallRun = R"({"format": "corvane-summary", "version": 1, "run": {"name": "SMALL"}})";
 
@@ -312,4 +309,4 @@ TEST_F(PathResolution, ResolvesARelativePathInTheCurrentFolder) {
 }
 
 }  // namespace
-}  // namespace corvane::toolkit
+}  // namespace corvane::toolkit::testing

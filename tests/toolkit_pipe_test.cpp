@@ -10,12 +10,8 @@
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
-namespace corvane::toolkit {
+namespace corvane::toolkit::testing {
 namespace {
-
-using testing::Padded;
-using testing::Records;
-using testing::ToolkitRunTest;
 
 const std::string kRun = R"json({
   "format": "corvane-summary", "version": 1,
@@ -113,4 +109,4 @@ TEST_F(PipeRoutines, TheComponentListAndEachComponentsValuesAtItsPosition) {
 }
 
 }  // namespace
-}  // namespace corvane::toolkit
+}  // namespace corvane::toolkit::testing

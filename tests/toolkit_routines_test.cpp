@@ -11,15 +11,8 @@
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
-namespace corvane::toolkit {
+namespace corvane::toolkit::testing {
 namespace {
-
-using testing::kMissing;
-using testing::Padded;
-using testing::Records;
-using testing::ToolkitRunTest;
-using testing::ToolkitSession;
-using testing::Trimmed;
 
 // A buffer of `records` records of `width` bytes, each byte '#': what the toolkit leaves alone
 // stays '#'.
@@ -533,4 +526,4 @@ TEST(ToolkitStatuses, EachStatusHasItsOwnMessage) {
 }
 
 }  // namespace
-}  // namespace corvane::toolkit
+}  // namespace corvane::toolkit::testing

@@ -15,16 +15,11 @@
 #include "toolkit/status.h"
 #include "toolkit/testing/toolkit_session.h"
 
-namespace corvane::toolkit {
+namespace corvane::toolkit::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using corvane::testing::ReadWholeFile;
-using testing::kMissing;
-using testing::Padded;
-using testing::Records;
-using testing::ToolkitSession;
-using testing::Trimmed;
 
 const fs::path kSource = CORVANE_SOURCE_DIR;
 
@@ -417,4 +412,4 @@ TEST(FormatDescription, ItsCompleteExampleReadsAsItStands) {
 }
 
 }  // namespace
-}  // namespace corvane::toolkit
+}  // namespace corvane::toolkit::testing

@@ -11,11 +11,8 @@
 #include "toolkit/testing/toolkit_session.h"
 #include "toolkit/text_table.h"
 
-namespace corvane::toolkit {
+namespace corvane::toolkit::testing {
 namespace {
-
-using testing::Records;
-using testing::ToolkitSession;
 
 TEST(TextTable, EachDistinctTextIsHeldOnceUnderOneId) {
   TextTable table;
@@ -139,4 +136,4 @@ TEST(SummaryTexts, AControlCharacterInAKeyOrATextIsRefusedWhereItIs) {
 }
 
 }  // namespace
-}  // namespace corvane::toolkit
+}  // namespace corvane::toolkit::testing
