@@ -103,36 +103,38 @@ void RunArrayScript(FuzzInput& input) {
   FUZZ_CHECK(array.size() == static_cast<long long>(model.size()));
 }
 
-// What a record of `width` bytes must hold for `text`.
-std::string ExpectedRecord(std::string_view text, std::size_t width) {
-  std::string bytes = com::ToCodePage(text).substr(0, width);
+// What a record of `width` bytes must hold for a text of these code-page bytes.
+std::string ExpectedRecord(std::string_view code_page, std::size_t width) {
+  std::string bytes(code_page.substr(0, width));
   bytes.resize(width, ' ');
   return bytes;
 }
 
 template <std::size_t W>
-void CheckRecord(std::string_view text, FuzzInput& input) {
+void CheckRecord(std::string_view text, std::string_view code_page, FuzzInput& input) {
   using Record = corvane::Record<W>;
-  FUZZ_CHECK(Record::FromText(text).view() == ExpectedRecord(text, W));
-  FUZZ_CHECK(Record::Blank().view() == std::string(W, ' '));
+  static const std::string blank(W, ' ');
+  FUZZ_CHECK(Record::FromText(text).view() == ExpectedRecord(code_page, W));
+  FUZZ_CHECK(Record::Blank().view() == blank);
   const long long count = static_cast<long long>(input.Byte() % 40) - 3;
   corvane::RecordArray<W> records = corvane::BlankRecords<W>(count);
   FUZZ_CHECK(records.size() == (count > 0 ? count : 0));
-  for (long long i = 1; i <= records.size(); ++i) FUZZ_CHECK(records(i).view() == std::string(W, ' '));
+  for (long long i = 1; i <= records.size(); ++i) FUZZ_CHECK(records(i).view() == blank);
 }
 
 void CheckRecords(FuzzInput& input) {
   const std::string_view text = input.Text();
-  CheckRecord<4>(text, input);
-  CheckRecord<8>(text, input);
-  CheckRecord<12>(text, input);
-  CheckRecord<16>(text, input);
-  CheckRecord<256>(text, input);
+  const std::string code_page = com::ToCodePage(text);
+  CheckRecord<4>(text, code_page, input);
+  CheckRecord<8>(text, code_page, input);
+  CheckRecord<12>(text, code_page, input);
+  CheckRecord<16>(text, code_page, input);
+  CheckRecord<256>(text, code_page, input);
   // FillRecord writes exactly `width` bytes: the buffer is sized to it, so a byte more is caught.
   const std::size_t width = input.Byte();
   std::unique_ptr<char[]> out(new char[width == 0 ? 1 : width]);
   corvane::FillRecord(out.get(), width, text);
-  FUZZ_CHECK(std::string_view(out.get(), width) == ExpectedRecord(text, width));
+  FUZZ_CHECK(std::string_view(out.get(), width) == ExpectedRecord(code_page, width));
 }
 
 // A count of any 32- or 64-bit value, or one near the 16-bit limit.

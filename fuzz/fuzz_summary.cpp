@@ -47,34 +47,42 @@ struct ArrayShape {
   int by = -1;
 };
 
-// What one call served: its counts and status as it left them, and the bytes of every array.
+// What one call served: its counts and status as it left them, and the bytes of every array (views
+// of the exactly sized buffers the call was handed, kept with it; moved, never copied).
 struct Served {
+  Served() = default;
+  Served(Served&&) = default;
+  Served& operator=(Served&&) = default;
+
   std::vector<tk_int> counts;
   tk_int status = -1;
-  std::vector<std::string> arrays;
+  std::vector<std::vector<char>> buffers;
+  std::vector<std::string_view> arrays;
 };
 
 using Routine = std::function<void(tk_int* counts, char** arrays, tk_int* status)>;
 
 // Calls `routine` with arrays sized exactly for `rooms` (no buffer at all for a room below 1).
 Served Serve(const std::vector<ArrayShape>& shapes, const Routine& routine, std::vector<tk_int> rooms) {
-  std::vector<std::vector<char>> storage;
+  Served served;
   std::vector<char*> pointers;
-  storage.reserve(shapes.size());
+  served.buffers.reserve(shapes.size());
+  served.arrays.reserve(shapes.size());
+  pointers.reserve(shapes.size());
   for (const ArrayShape& shape : shapes) {
     tk_int room = rooms[static_cast<std::size_t>(shape.count)];
     if (shape.by >= 0) {
       const tk_int second = rooms[static_cast<std::size_t>(shape.by)];
       room = room > 0 && second > 0 ? room * second : 0;
     }
-    storage.emplace_back(room > 0 ? static_cast<std::size_t>(room) * shape.per_entry * shape.element_size : 0,
-                         static_cast<char>(kUnwritten));
-    pointers.push_back(storage.back().empty() ? nullptr : storage.back().data());
+    std::vector<char>& bytes = served.buffers.emplace_back(
+        room > 0 ? static_cast<std::size_t>(room) * shape.per_entry * shape.element_size : 0,
+        static_cast<char>(kUnwritten));
+    pointers.push_back(bytes.empty() ? nullptr : bytes.data());
+    served.arrays.emplace_back(bytes.data(), bytes.size());
   }
-  Served served;
-  served.counts = rooms;
+  served.counts = std::move(rooms);
   routine(served.counts.data(), pointers.data(), &served.status);
-  for (const auto& bytes : storage) served.arrays.emplace_back(bytes.begin(), bytes.end());
   return served;
 }
 
@@ -87,7 +95,7 @@ Served CheckRooms(const std::vector<ArrayShape>& shapes, const Routine& routine,
   const Served probe = Serve(shapes, routine, std::vector<tk_int>(count_arguments, 0));
   const std::vector<tk_int> truth = probe.counts;
   for (tk_int n : truth) FUZZ_CHECK(n >= 0 && n <= 32767);
-  const Served exact = Serve(shapes, routine, truth);
+  Served exact = Serve(shapes, routine, truth);
   FUZZ_CHECK(exact.counts == truth);
   FUZZ_CHECK(exact.status == probe.status);
   for (std::size_t j = 0; j < shapes.size(); ++j)
@@ -122,7 +130,7 @@ Served CheckRooms(const std::vector<ArrayShape>& shapes, const Routine& routine,
   return exact;
 }
 
-std::vector<std::string> RecordsOf(const std::string& bytes, std::size_t width) {
+std::vector<std::string> RecordsOf(std::string_view bytes, std::size_t width) {
   std::vector<std::string> records;
   for (std::size_t at = 0; at + width <= bytes.size(); at += width) records.push_back(Trimmed(bytes.substr(at, width)));
   return records;
@@ -626,7 +634,7 @@ void CheckSection(const std::string& name, tk_int column, const std::string& typ
                                          1);
   FUZZ_CHECK(profile_list.status == TK_OK && profile_list.counts[0] == variables);
   const std::vector<std::string> names = RecordsOf(profile_list.arrays[0], 12);
-  const std::string flags = profile_list.arrays[1];
+  const std::string flags(profile_list.arrays[1]);
   for (std::size_t v = 0; v <= std::min(names.size(), kMaxModelItems); ++v) {
     const bool listed = v < names.size();
     const std::string variable = listed ? names[v] : "NO-SUCH";

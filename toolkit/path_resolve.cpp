@@ -70,9 +70,13 @@ ResolvedPath ResolvePath(std::string_view given) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     std::string candidate = Join(current, part);
-    if (!Exists(candidate) && part != "..") {
+    bool found = Exists(candidate);
+    if (!found && part != "..") {
       std::vector<std::string> matches = MatchesWithoutCase(current, part);
-      if (matches.size() == 1) candidate = Join(current, matches.front());
+      if (matches.size() == 1) {
+        candidate = Join(current, matches.front());
+        found = Exists(candidate);
+      }
       if (matches.size() > 1) {
         for (const std::string& match : matches) result.ambiguous.push_back(Join(current, match));
         result.folder = current.empty() ? "." : current;
@@ -81,7 +85,7 @@ ResolvedPath ResolvePath(std::string_view given) {
         return result;
       }
     }
-    if (!Exists(candidate)) {
+    if (!found) {
       const bool last = i + 1 == parts.size();
       struct stat info;
       result.folder_exists =
