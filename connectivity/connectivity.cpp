@@ -1,5 +1,6 @@
 // The material streams that enter and leave one block, with their ports: from the toolkit for an
 // ordinary block, from the recorded sheet connections for a hierarchy block.
+#include <optional>
 #include <string>
 
 #include "outside/toolkit.h"
@@ -16,12 +17,24 @@ namespace {
 constexpr std::string_view kMaterial = "MATERIAL";
 constexpr std::string_view kHierarchy = "HIERARCHY";
 
-void AddConnection(IConnectionList* list, std::string_view stream, bool inlet, std::string_view port) {
-  com::Bstr id(stream), type(kMaterial), port_text(port);
-  LONG position = 0;
-  CheckHost(list->Add(id.get(), type.get(), inlet ? VARIANT_TRUE : VARIANT_FALSE, port_text.get(), &position),
-            "ConnectionList.Add");
-}
+// Adds connections to one list: every stream is a material one; the list keeps a copy of each
+// text, so the texts of one connection are rewritten for the next.
+class Connections {
+ public:
+  explicit Connections(IConnectionList* list) : list_(list), type_(kMaterial) {}
+
+  void Add(std::string_view stream, bool inlet, std::string_view port) {
+    LONG position = 0;
+    CheckHost(list_->Add(HoldText(stream_, stream), type_.get(), inlet ? VARIANT_TRUE : VARIANT_FALSE,
+                         HoldText(port_, port), &position),
+              "ConnectionList.Add");
+  }
+
+ private:
+  IConnectionList* list_;
+  const com::Bstr type_;
+  com::BstrBuffer stream_, port_;
+};
 
 com::Ref<IConnectionList> NewConnectionList(std::string_view block_id) {
   auto list = CreateHostObject<IConnectionList>(host::CLSID_ConnectionList, "ConnectionList");
@@ -53,12 +66,12 @@ struct StreamEnds {
 };
 
 // Adds the material streams of `ends` to `list`; with `with_ports` each carries its own port.
-void AddMaterialStreams(IConnectionList* list, const StreamEnds& ends, bool inlet, bool with_ports) {
+void AddMaterialStreams(Connections& list, const StreamEnds& ends, bool inlet, bool with_ports) {
   const int listed = ends.size.Rows(ends.count);
   for (int i = 1; i <= listed; ++i) {
     if (NameFromBytes(ends.types(i).view()) != kMaterial) continue;
-    std::string port = with_ports ? NameFromBytes(ends.ports(i).view()) : std::string();
-    AddConnection(list, NameFromBytes(ends.names(i).view()), inlet, port);
+    const std::string port = with_ports ? NameFromBytes(ends.ports(i).view()) : std::string();
+    list.Add(NameFromBytes(ends.names(i).view()), inlet, port);
   }
 }
 
@@ -102,8 +115,9 @@ HRESULT CorvaneReader::Connectivity(BSTR* BlockID, BSTR* BlockType, BSTR* sFlows
       const bool with_ports = status == 0;
 
       com::Ref<IConnectionList> list = NewConnectionList(block_id);
-      AddMaterialStreams(list.get(), inlets, true, with_ports);
-      AddMaterialStreams(list.get(), outlets, false, with_ports);
+      Connections connections(list.get());
+      AddMaterialStreams(connections, inlets, true, with_ports);
+      AddMaterialStreams(connections, outlets, false, with_ports);
       *result = list.release();
     } catch (const RunTimeFailure&) {
       // The answer is set only once it is complete, so it is still the empty reference here.
@@ -117,14 +131,18 @@ HRESULT CorvaneReader::Connectivity(BSTR* BlockID, BSTR* BlockType, BSTR* sFlows
 com::Ref<IConnectionList> CorvaneReader::ConnectivityOfHierarchy(const std::string& BlockID,
                                                                  const std::string& FlowsheetName) {
   com::Ref<IConnectionList> list;
+  std::optional<Connections> connections;
   for (LONG i = 1; i <= SheetConnectionCount; ++i) {
     const std::string& from = SheetFromIDs(i);
     const std::string& to = SheetToIDs(i);
     const bool leaves = InFlowsheet(from, BlockID) && InFlowsheet(to, FlowsheetName);
     const bool enters = !leaves && InFlowsheet(to, BlockID) && InFlowsheet(from, FlowsheetName);
     if (!leaves && !enters) continue;
-    if (!list) list = NewConnectionList(BlockID);
-    AddConnection(list.get(), leaves ? to : from, enters, {});
+    if (!list) {
+      list = NewConnectionList(BlockID);
+      connections.emplace(list.get());
+    }
+    connections->Add(leaves ? to : from, enters, {});
   }
   return list;
 }

@@ -49,12 +49,12 @@ HRESULT CorvaneReader::StreamIDs(IStreamIDList** result) {
   return Guard([&] {
     auto list = CreateHostObject<IStreamIDList>(host::CLSID_StreamIDList, "StreamIDList");
     if (ResultsOpen && StreamCount > 0) {
+      com::BstrBuffer id;  // the list keeps a copy of each text
       ListItems([](auto... args) { outside::Toolkit().TKSIDS(args...); }, StreamCount, "stream",
                 [&](const std::string& name, const std::string& type) {
                   if (type != kMaterial) return;
-                  com::Bstr id(name);
                   LONG position = 0;
-                  CheckHost(list->Add(id.get(), &position), "StreamIDList.Add");
+                  CheckHost(list->Add(HoldText(id, name), &position), "StreamIDList.Add");
                 });
     }
     *result = list.release();
@@ -76,15 +76,18 @@ HRESULT CorvaneReader::BlockIDS(IBlockIDList** result) {
     forget_sheet_connections();
     try {
       if (ResultsOpen && BlockCount > 0) {
+        // The list keeps a copy of each text; a block's key is its ID.
+        const com::Bstr sub_id(kFirstSubID);
+        com::BstrBuffer id, block_type;
         ListItems([](auto... args) { outside::Toolkit().TKBIDS(args...); }, BlockCount, "block",
                   [&](const std::string& name, const std::string& type) {
                     if (com::EqualsUpperAscii(type, kConnector)) {
                       CollectSheetConnections(name);
                       return;
                     }
-                    com::Bstr id(name), sub_id(kFirstSubID), block_type(type), key(name);
+                    BSTR id_text = HoldText(id, name);
                     LONG position = 0;
-                    CheckHost(list->Add(id.get(), sub_id.get(), block_type.get(), key.get(), &position),
+                    CheckHost(list->Add(id_text, sub_id.get(), HoldText(block_type, type), id_text, &position),
                               "BlockIDList.Add");
                   });
       }
@@ -118,15 +121,16 @@ HRESULT CorvaneReader::ComponentIDs(IComponentIDList** result) {
       toolkit.TKALIS(&count, FirstByte(ids), TK_COMPONENT_WIDTH, FirstByte(aliases), TK_ALIAS_WIDTH, &status);
       const int listed = components.Rows(count);
       const int extra_listed = extras.Rows(extra_count);
+      com::BstrBuffer id, alias;  // the list keeps a copy of each text
       for (int i = 1; i <= listed; ++i) {
-        com::Bstr id(NameOf(ids, i)), alias(NameOf(aliases, i));
         LONG position = 0;
-        CheckHost(list->Add(id.get(), alias.get(), &position), "ComponentIDList.Add");
+        CheckHost(list->Add(HoldText(id, NameOf(ids, i)), HoldText(alias, NameOf(aliases, i)), &position),
+                  "ComponentIDList.Add");
       }
+      const com::Bstr no_alias{std::string_view()};
       for (int i = 1; i <= extra_listed; ++i) {
-        com::Bstr id(NameOf(extra_ids, i)), alias{std::string_view()};
         LONG position = 0;
-        CheckHost(list->Add(id.get(), alias.get(), &position), "ComponentIDList.Add");
+        CheckHost(list->Add(HoldText(id, NameOf(extra_ids, i)), no_alias.get(), &position), "ComponentIDList.Add");
       }
     }
     *result = list.release();
