@@ -5,9 +5,10 @@
 // IVQMapperReader, call kind by call kind, each against its floor, what no reader could go below:
 //  - open: OpenResultsFile against reading the file and simdjson's parse of the same bytes;
 //  - stream, block and component results, the ID lists, connectivity and graphics: each call
-//    against the outside library's work (for streams the bare walk of bench/stream_walk.h; for the
-//    other kinds the time spent inside the toolkit's or graphics library's routines during the
-//    call, bench/timed_routines.h) plus the host's calls alone: for result sets the very Adds the
+//    against the outside library's work (for streams, the ID lists and connectivity the bare walks
+//    of bench/stream_walk.h and bench/id_walks.h; for the other kinds the time spent inside the
+//    toolkit's or graphics library's routines during the call, bench/timed_routines.h) plus the
+//    host's calls alone: for result sets the very Adds the
 //    reader made, recorded and replayed (bench/recorded_adds.h), for lists and graphic infos the
 //    calls that rebuild the objects the reader answered;
 //  - the JSON and SQLite writers on a document of the plant's first stream results;
@@ -30,6 +31,7 @@
 
 #include "bench/bench_host.h"
 #include "bench/child_program.h"
+#include "bench/id_walks.h"
 #include "bench/output_counts.h"
 #include "bench/recorded_adds.h"
 #include "bench/stream_walk.h"
@@ -233,12 +235,13 @@ class InProcess {
   IVQMapperReader* reader() const { return reader_.get(); }
   int rounds() const { return rounds_; }
 
-  // Runs `call` with the toolkit and graphics library served by the timed routines.
+  // Runs `call` with the toolkit and graphics library served by the timed routines (`rounds`
+  // times when given, otherwise rounds()).
   template <class Call>
-  double OutsideOf(Call&& call) {
+  double OutsideOf(Call&& call, int rounds = 0) {
     outside::Toolkit().UseTable(timed_toolkit_);
     outside::Graphics().UseTable(timed_graphics_);
-    const double seconds = FastestOutside(rounds_, call);
+    const double seconds = FastestOutside(rounds > 0 ? rounds : rounds_, call);
     outside::Toolkit().UseLibrary();
     outside::Graphics().UseLibrary();
     return seconds;
@@ -385,6 +388,7 @@ com::Ref<I> NewObject(const CLSID& clsid) {
 }
 
 // The ID lists of the run: StreamIDs, BlockIDS, ComponentIDs and SheetConnections.
+constexpr int kListRounds = 50;
 void MeasureInventory(InProcess& in, Kind& kind) {
   IVQMapperReader* reader = in.reader();
   auto call = [reader] {
@@ -470,9 +474,16 @@ void MeasureInventory(InProcess& in, Kind& kind) {
   };
   kind.calls = 4;
   kind.entries = static_cast<long long>(stream_rows.size() + block_rows.size() + component_rows.size() + sheet_rows.size());
-  kind.call = Fastest(in.rounds(), call);
-  kind.outside = in.OutsideOf(call);
-  kind.host = Fastest(in.rounds(), rebuild);
+  // One call of a fraction of a millisecond: the fastest of many more rounds, so that one quiet
+  // round is among them.
+  const int rounds = std::max(in.rounds(), kListRounds);
+  kind.call = Fastest(rounds, call);
+  kind.outside = in.OutsideOf(call, rounds);
+  const RunCounts counts = CountsOfRun();
+  std::size_t sink = 0;
+  kind.walk = Fastest(rounds, [&] { sink += BareListWalk(counts).text_bytes; });
+  if (sink == 0) std::fprintf(stderr, "%s: the walk read nothing\n", kind.name);
+  kind.host = Fastest(rounds, rebuild);
 }
 
 // The flowsheet an item lies in, as `corvane import` asks for it.
@@ -484,6 +495,7 @@ std::string OwnFlowsheet(const std::string& id) {
 // Connectivity of every listed block in its own flowsheet.
 bool MeasureConnectivity(InProcess& in, const Listed& listed, Kind& kind) {
   IVQMapperReader* reader = in.reader();
+  std::size_t sink = 0;
   for (const Listed::Block& block : listed.blocks) {
     com::Bstr id(block.id), type(block.type), sheet(OwnFlowsheet(block.id));
     BSTR id_ref = id.get(), type_ref = type.get(), sheet_ref = sheet.get();
@@ -521,7 +533,11 @@ bool MeasureConnectivity(InProcess& in, const Listed& listed, Kind& kind) {
     kind.call += Fastest(in.rounds(), call);
     kind.outside += in.OutsideOf(call);
     kind.host += Fastest(in.rounds(), rebuild);
+    if (block.type != "HIERARCHY")  // a hierarchy block's connections are the reader's own records
+      kind.walk = std::max(kind.walk, 0.0) + Fastest(in.rounds(), [&] { sink += BareConnectivityWalk(block.id).text_bytes; });
   }
+  kind.walk = std::max(kind.walk, 0.0);
+  if (sink == 0) std::fprintf(stderr, "%s: the walk read nothing\n", kind.name);
   return kind.calls == static_cast<long long>(listed.blocks.size());
 }
 
@@ -690,17 +706,20 @@ bool MeasureWriters(IVQMapperReader* reader, const Listed& listed, const fs::pat
 const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 void PrintKinds(const std::vector<Kind>& kinds) {
-  std::printf("\n%-18s %7s %10s %9s %9s %9s %9s %7s %7s\n", "kind of call", "calls", "entries", "call s", "walk s",
-              "host s", "floor s", "ratio", "target");
+  std::printf("\n%-18s %7s %10s %10s %10s %10s %10s %7s %7s\n", "kind of call", "calls", "entries", "call ms",
+              "walk ms", "host ms", "floor ms", "ratio", "target");
   for (const Kind& k : kinds) {
-    std::printf("%-18s %7lld %10lld %9.3f %9.3f %9.3f %9.3f %7.2f %7.2f %s\n", k.name, k.calls, k.entries, k.call,
-                k.walk >= 0 ? k.walk : k.outside, k.host, k.floor(), k.call / k.floor(), kCallTarget,
-                Verdict(k.call / k.floor() <= kCallTarget));
+    std::printf("%-18s %7lld %10lld %10.3f %10.3f %10.3f %10.3f %7.2f %7.2f %s\n", k.name, k.calls, k.entries,
+                k.call * 1e3, (k.walk >= 0 ? k.walk : k.outside) * 1e3, k.host * 1e3, k.floor() * 1e3,
+                k.call / k.floor(), kCallTarget, Verdict(k.call / k.floor() <= kCallTarget));
   }
-  std::printf("walk: the bare walk for stream results; for the other kinds the time inside the toolkit's and\n"
-              "graphics library's routines during the calls. host: the host's calls alone, replayed.\n");
+  std::printf("walk: the bare walk (the toolkit's calls with the reader's arrays, every record read as text)\n"
+              "for stream results, the ID lists and connectivity; for the other kinds the time inside the\n"
+              "toolkit's and graphics library's routines during the calls. host: the host's calls alone, replayed.\n");
   for (const Kind& k : kinds)
-    if (k.walk >= 0) std::printf("(stream results: time inside the toolkit's routines %.3f s, the bare walk %.3f s)\n", k.outside, k.walk);
+    if (k.walk >= 0)
+      std::printf("(%s: time inside the toolkit's routines %.3f ms, the bare walk %.3f ms)\n", k.name,
+                  k.outside * 1e3, k.walk * 1e3);
 }
 
 int Run(const Options& options) {
