@@ -79,7 +79,7 @@ bool IsLoadStatus(bgr_short status) {
 // Every text the input holds when it is JSON (IDs, types, icons), else a few slices of it.
 std::vector<std::string> Candidates(std::string_view bytes) {
   std::set<std::string> found{"", "Main", "KEPT"};
-  simdjson::dom::parser parser;
+  static simdjson::dom::parser parser;  // its buffers kept from input to input
   simdjson::dom::element root;
   if (parser.parse(bytes.data(), bytes.size()).get(root) == simdjson::SUCCESS) {
     std::vector<simdjson::dom::element> pending{root};

@@ -87,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "the file ends inside the text begun at line 1, column 12"},
         InvalidCase{"TruncatedAfterEscapes", "{\"run\": {\"title\": \"say \\\"hi\\\" \\\\ \\\"", "", 1,
                     "the file ends inside the text begun at line 1, column 19"},
+        InvalidCase{"TruncatedAfterAZeroByte", std::string("{\"a\": [1,\0 {\"b\": 2}, [", 22), "", 1,
+                    "the file ends before the array begun at line 1, column 22 is closed"},
         InvalidCase{"TruncatedAfterAnError", "{\"format\": \"corvane-summary\", \"version\": 2,\n \"streams\": [{}, {\"id\": \"a\\\\\"", "",
                     1, "the file ends before the object begun at line 2, column 18 is closed"},
         InvalidCase{"WronglyNestedIsNotCutShort", "{\"streams\": [}", "}", 1,

@@ -1,6 +1,5 @@
 #include "toolkit/json_reader.h"
 
-#include <array>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -100,14 +99,16 @@ std::string JsonFailureMessage(simdjson::error_code error) {
   }
 }
 
-// Whether `c` opens or closes a text, an object or an array.
-bool IsStructural(char c) {
-  static constexpr auto kTable = [] {
-    std::array<bool, 256> table{};
-    for (unsigned char s : {'"', '{', '}', '[', ']'}) table[s] = true;
-    return table;
-  }();
-  return kTable[static_cast<unsigned char>(c)];
+// The offset of the first byte at or after `from` that opens or closes a text, an object or an array
+// (the size of `text` when there is none). `text` is followed by a zero byte, as the reader's padded
+// document is, so the C library's scan stops at its end at the latest.
+std::size_t NextStructural(std::string_view text, std::size_t from) {
+  while (from < text.size()) {
+    from += std::strcspn(text.data() + from, "\"{}[]");
+    if (from >= text.size() || text[from] != '\0') break;
+    ++from;  // a zero byte within the text
+  }
+  return from < text.size() ? from : text.size();
 }
 
 // The offset of the first raw control character inside a text of `text` (the size of `text` when
@@ -133,14 +134,13 @@ std::size_t FirstControlInText(std::string_view text) {
 
 // A file cut short is the most common damage: when `text` ends inside a text or before an object or
 // array is closed (and its brackets nest consistently up to there), `failure` becomes that, at the
-// end of the text, naming where the unclosed part begins.
+// end of the text, naming where the unclosed part begins. `text` is followed by a zero byte.
 void CutShort(std::string_view text, TextFailure& failure) {
   std::vector<std::size_t> open;
   bool in_text = false;
   std::size_t text_start = 0;
-  for (std::size_t i = 0; i < text.size() && !in_text; ++i) {
+  for (std::size_t i = NextStructural(text, 0); i < text.size() && !in_text; i = NextStructural(text, i + 1)) {
     char c = text[i];
-    if (!IsStructural(c)) continue;
     if (c == '"') {
       // The text ends at the next quote that no odd run of backslashes escapes.
       text_start = i;
