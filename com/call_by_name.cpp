@@ -50,30 +50,44 @@ HRESULT LookUp(IDispatch* object, std::u16string& name, DISPID* id) {
 // Arguments up to this many are reversed into DISPPARAMS order on the stack.
 constexpr std::size_t kArgumentsOnStack = 8;
 
+// Describes the failure `hr` of an Invoke of `name` with `args` arguments, unless the callee left
+// a description of its own; answers `hr` (E_OUTOFMEMORY when the description cannot be made).
+// Out of the way of the calls that succeed.
+[[gnu::noinline, gnu::cold]] HRESULT DescribeFailure(HRESULT hr, std::u16string_view name, EXCEPINFO& excepinfo,
+                                                    UINT args, UINT argerr) noexcept {
+  try {
+    if (hr == DISP_E_EXCEPTION) {
+      if (excepinfo.pfnDeferredFillIn) excepinfo.pfnDeferredFillIn(&excepinfo);
+      Bstr source = Bstr::Adopt(excepinfo.bstrSource), description = Bstr::Adopt(excepinfo.bstrDescription);
+      Bstr help = Bstr::Adopt(excepinfo.bstrHelpFile);
+      std::string text_of_failure = description.utf8();
+      if (text_of_failure.empty())
+        text_of_failure = "\"" + Utf8FromUtf16(name) + "\" failed with " + HexCode(excepinfo.scode);
+      SetErrorDescription(source.utf8(), text_of_failure);
+    } else if (!HasErrorInfo()) {
+      SetErrorDescription("", "Calling \"" + Utf8FromUtf16(name) + "\" failed: " + RefusalReason(hr, args, argerr));
+    }
+    return hr;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
 // Invoke of member `id` (named `name`, for the descriptions) with `reversed` arguments, already
 // in DISPPARAMS order (last argument first).
 HRESULT InvokeReversed(IDispatch* object, DISPID id, std::u16string_view name, WORD flags,
-                       std::span<VARIANT> reversed, VARIANT* result) {
+                       std::span<VARIANT> reversed, VARIANT* result) noexcept {
   DISPID put_id = DISPID_PROPERTYPUT;
   const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
   DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), put ? &put_id : nullptr,
                     static_cast<UINT>(reversed.size()), put ? 1u : 0u};
   EXCEPINFO excepinfo{};
   UINT argerr = 0;
-  SetErrorInfo(0, nullptr);  // a description found afterwards belongs to this call
+  detail::ClearErrorInfo();  // a description found afterwards belongs to this call
   const HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &excepinfo, &argerr);
-  if (hr == DISP_E_EXCEPTION) {
-    if (excepinfo.pfnDeferredFillIn) excepinfo.pfnDeferredFillIn(&excepinfo);
-    Bstr source = Bstr::Adopt(excepinfo.bstrSource), description = Bstr::Adopt(excepinfo.bstrDescription);
-    Bstr help = Bstr::Adopt(excepinfo.bstrHelpFile);
-    std::string text_of_failure = description.utf8();
-    if (text_of_failure.empty())
-      text_of_failure = "\"" + Utf8FromUtf16(name) + "\" failed with " + HexCode(excepinfo.scode);
-    SetErrorDescription(source.utf8(), text_of_failure);
-  } else if (FAILED(hr) && !HasErrorInfo()) {
-    SetErrorDescription("", "Calling \"" + Utf8FromUtf16(name) + "\" failed: " +
-                                RefusalReason(hr, params.cArgs, argerr));
-  }
+  if (FAILED(hr)) return DescribeFailure(hr, name, excepinfo, params.cArgs, argerr);
   return hr;
 }
 
@@ -109,12 +123,17 @@ HRESULT LateBoundMember::Invoke(WORD flags, std::span<VARIANT> args, VARIANT* re
 }
 
 HRESULT LateBoundMember::InvokeReversed(WORD flags, std::span<VARIANT> reversed, VARIANT* result) {
+  if (!found_) {
+    if (HRESULT hr = Find(); FAILED(hr)) return hr;
+  }
+  return com::InvokeReversed(object_, id_, name_, flags, reversed, result);
+}
+
+HRESULT LateBoundMember::Find() noexcept {
   try {
-    if (!found_) {
-      if (HRESULT hr = LookUp(object_, name_, &id_); FAILED(hr)) return hr;
-      found_ = true;
-    }
-    return com::InvokeReversed(object_, id_, name_, flags, reversed, result);
+    if (HRESULT hr = LookUp(object_, name_, &id_); FAILED(hr)) return hr;
+    found_ = true;
+    return S_OK;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   } catch (...) {

@@ -31,6 +31,9 @@ class LateBoundMember {
   CORVANE_EXPORT HRESULT InvokeReversed(WORD flags, std::span<VARIANT> reversed, VARIANT* result);
 
  private:
+  // Looks name_ up (GetIDsOfNames) into id_; a failure is described.
+  HRESULT Find() noexcept;
+
   IDispatch* object_;
   std::u16string name_;
   DISPID id_ = 0;

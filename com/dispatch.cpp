@@ -13,6 +13,7 @@
 
 #include "com/ascii.h"
 #include "com/bstr.h"
+#include "com/detail_error_text.h"
 #include "com/unknown.h"
 
 namespace com {
@@ -143,17 +144,10 @@ HRESULT InvokeChecked(std::span<const Member> members, void* self, DISPID id, RE
     return DISP_E_NONAMEDARGS;
   }
   if (params->cArgs < member->required || params->cArgs > member->arity) return DISP_E_BADPARAMCOUNT;
-  for (UINT i = 0; i < member->required; ++i) {
-    if (!ArgumentAt(*params, i)) {
-      if (argerr) *argerr = params->cArgs - 1 - i;
-      return DISP_E_PARAMNOTOPTIONAL;
-    }
-  }
-
   if (result) VariantInit(result);
-  SetErrorInfo(0, nullptr);  // what the member leaves there belongs to this call
+  ClearErrorInfo();  // what the member leaves there belongs to this call
   UINT bind_error = kNoArgumentError;
-  const HRESULT hr = member->call(self, *params, result, &bind_error);
+  const HRESULT hr = member->call(self, *params, member->required, result, &bind_error);
   if (bind_error != kNoArgumentError) {
     if (argerr) *argerr = bind_error;
     return hr;
@@ -254,6 +248,20 @@ HRESULT ArgVariant(const VARIANT& arg, VARIANT* value) {
   }
   *value = v;
   return S_OK;
+}
+
+HRESULT RefuseArgument(const DISPPARAMS& params, UINT required, UINT at, HRESULT hr, UINT* argerr) {
+  if (hr != DISP_E_PARAMNOTOPTIONAL) {
+    for (UINT i = at + 1; i < required; ++i) {
+      if (!ArgumentAt(params, i)) {
+        hr = DISP_E_PARAMNOTOPTIONAL;
+        at = i;
+        break;
+      }
+    }
+  }
+  if (argerr) *argerr = params.cArgs - 1 - at;
+  return hr;
 }
 
 HRESULT InvokeMember(std::span<const Member> members, void* self, DISPID id, REFIID riid, WORD flags,

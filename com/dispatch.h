@@ -37,7 +37,8 @@
 //    VARIANT_BOOL is the same C++ type as SHORT, so Method and Get give it back as VT_I2; BoolMethod
 //    and BoolGet give a VARIANT_BOOL* out-result back as VT_BOOL (-1 or 0).
 //  - An argument passed as com::Variant::Missing() where the member requires one gives
-//    DISP_E_PARAMNOTOPTIONAL with `argerr` set to its position.
+//    DISP_E_PARAMNOTOPTIONAL with `argerr` set to its position (the first such one, before any
+//    argument of the wrong type).
 //  - A failing HRESULT from the member makes Invoke return DISP_E_EXCEPTION with `excepinfo` (when
 //    not null) holding scode = that HRESULT and bstrDescription = this thread's error description
 //    (com::TakeErrorDescription), or the HRESULT itself when `excepinfo` is null.
@@ -57,7 +58,8 @@ struct Member {
   WORD kind;       // DISPATCH_METHOD, DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT
   UINT required;   // in-arguments that must be given
   UINT arity;      // in-arguments the member takes
-  HRESULT (*call)(void* self, const DISPPARAMS& params, VARIANT* result, UINT* argerr);
+  // Binds the arguments (refusing an omitted one among the first `required`) and calls.
+  HRESULT (*call)(void* self, const DISPPARAMS& params, UINT required, VARIANT* result, UINT* argerr);
 };
 
 inline constexpr UINT kAllRequired = ~0u;

@@ -70,6 +70,11 @@ struct InArg<BSTR> {
   BSTR Get() const { return value; }
 };
 
+// The refusal of a call whose argument at natural position `at` failed to bind with `hr`: an
+// omitted required argument (the first) comes before any other refusal. Sets *argerr (when not
+// null) to the refused argument's DISPPARAMS position; answers the HRESULT.
+CORVANE_EXPORT HRESULT RefuseArgument(const DISPPARAMS& params, UINT required, UINT at, HRESULT hr, UINT* argerr);
+
 template <>
 struct InArg<BSTR*> {
   BSTR local = nullptr;
@@ -194,39 +199,66 @@ struct Binder<Fn> {
   using Param = std::tuple_element_t<I, std::tuple<P...>>;
 
   template <std::size_t I, class Slot>
-  static HRESULT BindOne(Slot& slot, const DISPPARAMS& params, UINT* argerr) {
-    const HRESULT hr = slot.Bind(ArgumentAt(params, static_cast<UINT>(I)));
-    if (FAILED(hr) && argerr) *argerr = params.cArgs - 1 - static_cast<UINT>(I);
-    return hr;
+  static HRESULT BindOne(Slot& slot, const DISPPARAMS& params, UINT required, UINT* argerr) {
+    constexpr UINT kAt = static_cast<UINT>(I);
+    VARIANT* arg = ArgumentAt(params, kAt);
+    const HRESULT hr = !arg && kAt < required ? DISP_E_PARAMNOTOPTIONAL : slot.Bind(arg);
+    return FAILED(hr) ? RefuseArgument(params, required, kAt, hr, argerr) : hr;
   }
 
-  // Binds the in-arguments at positions I..., then calls with the out-result, if any, last (null
-  // when OptionalResult and Invoke was given no `result`).
-  template <bool WithResult, bool AsBool, bool OptionalResult, std::size_t... I>
-  static HRESULT Call(void* self, [[maybe_unused]] const DISPPARAMS& params, [[maybe_unused]] VARIANT* result,
-                      [[maybe_unused]] UINT* argerr, std::index_sequence<I...>) {
-    [[maybe_unused]] std::tuple<InArg<std::remove_cv_t<Param<I>>>...> in;
-    HRESULT hr = S_OK;
-    [[maybe_unused]] const bool bound = ((hr = BindOne<I>(std::get<I>(in), params, argerr), SUCCEEDED(hr)) && ...);
-    if (FAILED(hr)) return hr;
+  // Calls with the bound in-arguments and the out-result, if any, last (null when OptionalResult
+  // and Invoke was given no `result`).
+  template <bool WithResult, bool AsBool, bool OptionalResult, class... Values>
+  static HRESULT CallWith(void* self, [[maybe_unused]] VARIANT* result, Values... values) {
     C* object = static_cast<C*>(self);
     if constexpr (WithResult) {
       OutArg<Param<kParameters - 1>, AsBool> out;
-      hr = (object->*Fn)(std::get<I>(in).Get()..., OptionalResult && !result ? nullptr : out.Ptr());
+      const HRESULT hr = (object->*Fn)(values..., OptionalResult && !result ? nullptr : out.Ptr());
       if (SUCCEEDED(hr)) out.Store(result);
+      return hr;
     } else {
-      hr = (object->*Fn)(std::get<I>(in).Get()...);
+      return (object->*Fn)(values...);
     }
-    return hr;
+  }
+
+  // Binds the in-arguments at positions I... and calls. REQUIRES: cArgs is within the member's
+  // range (InvokeMember checks it).
+  template <bool WithResult, bool AsBool, bool OptionalResult, std::size_t... I>
+  static HRESULT Call(void* self, [[maybe_unused]] const DISPPARAMS& params, [[maybe_unused]] UINT required,
+                      [[maybe_unused]] VARIANT* result, [[maybe_unused]] UINT* argerr, std::index_sequence<I...>) {
+    if constexpr (sizeof...(I) > 0 && (std::is_same_v<std::remove_cv_t<Param<I>>, BSTR> && ...)) {
+      // The common call of a member that takes texts: every argument given is a text by value,
+      // each omitted one a null text. Bound without the general checks.
+      const UINT given = params.cArgs;
+      if (((I >= given || params.rgvarg[given - 1 - I].vt == VT_BSTR) && ...))
+        return CallWith<WithResult, AsBool, OptionalResult>(
+            self, result, (I < given ? params.rgvarg[given - 1 - I].bstrVal : BSTR{nullptr})...);
+    }
+    return BindAndCall<WithResult, AsBool, OptionalResult, I...>(self, params, required, result, argerr);
+  }
+
+  // Call's general case, each argument bound by its slot, apart so that the common call above
+  // stays small.
+  template <bool WithResult, bool AsBool, bool OptionalResult, std::size_t... I>
+  [[gnu::noinline]] static HRESULT BindAndCall(void* self, [[maybe_unused]] const DISPPARAMS& params,
+                                               [[maybe_unused]] UINT required, VARIANT* result,
+                                               [[maybe_unused]] UINT* argerr) {
+    [[maybe_unused]] std::tuple<InArg<std::remove_cv_t<Param<I>>>...> in;
+    HRESULT hr = S_OK;
+    [[maybe_unused]] const bool bound =
+        ((hr = BindOne<I>(std::get<I>(in), params, required, argerr), SUCCEEDED(hr)) && ...);
+    if (FAILED(hr)) return hr;
+    return CallWith<WithResult, AsBool, OptionalResult>(self, result, std::get<I>(in).Get()...);
   }
 
   template <bool AsBool, bool OptionalResult>
-  static HRESULT CallWithResult(void* self, const DISPPARAMS& params, VARIANT* result, UINT* argerr) {
-    return Call<true, AsBool, OptionalResult>(self, params, result, argerr,
+  static HRESULT CallWithResult(void* self, const DISPPARAMS& params, UINT required, VARIANT* result,
+                                UINT* argerr) {
+    return Call<true, AsBool, OptionalResult>(self, params, required, result, argerr,
                                               std::make_index_sequence<kParameters - 1>{});
   }
-  static HRESULT CallPut(void* self, const DISPPARAMS& params, VARIANT* result, UINT* argerr) {
-    return Call<false, false, false>(self, params, result, argerr, std::make_index_sequence<kParameters>{});
+  static HRESULT CallPut(void* self, const DISPPARAMS& params, UINT required, VARIANT* result, UINT* argerr) {
+    return Call<false, false, false>(self, params, required, result, argerr, std::make_index_sequence<kParameters>{});
   }
 };
 

@@ -106,6 +106,10 @@ std::string HexCode(HRESULT hr) {
   return text;
 }
 
+void ClearErrorInfo() noexcept {
+  if (t_error_info) ReplaceErrorInfo(nullptr);
+}
+
 bool HasErrorInfo() {
   IErrorInfo* info = nullptr;
   if (GetErrorInfo(0, &info) != S_OK || !info) return false;

@@ -12,10 +12,11 @@ namespace host::detail {
 namespace {
 
 constexpr std::string_view kStreamSource = "VQMapperUtils.StreamResultSet";
+// Add first: members are looked up in table order, and Add is the call made again and again.
 constexpr com::Member kStreamMembers[] = {
+    com::OptionalResultMethod<&IStreamResultSet::Add>(u"Add", 2, /*required=*/2),
     com::Get<&IStreamResultSet::get_StreamID>(u"StreamID", 1),
     com::Put<&IStreamResultSet::put_StreamID>(u"StreamID", 1),
-    com::OptionalResultMethod<&IStreamResultSet::Add>(u"Add", 2, /*required=*/2),
     com::Get<&IStreamResultSet::get_Items>(u"Items", 3),
 };
 
@@ -34,13 +35,13 @@ class StreamResultSet final : public ResultSet<IStreamResultSet> {
 
 constexpr std::string_view kBlockSource = "VQMapperUtils.BlockResultSet";
 constexpr com::Member kBlockMembers[] = {
+    com::OptionalResultMethod<&IBlockResultSet::Add>(u"Add", 4, /*required=*/2),
     com::Get<&IBlockResultSet::get_ID>(u"ID", 1),
     com::Put<&IBlockResultSet::put_ID>(u"ID", 1),
     com::Get<&IBlockResultSet::get_SubID>(u"SubID", 2),
     com::Put<&IBlockResultSet::put_SubID>(u"SubID", 2),
     com::Get<&IBlockResultSet::get_BlockType>(u"BlockType", 3),
     com::Put<&IBlockResultSet::put_BlockType>(u"BlockType", 3),
-    com::OptionalResultMethod<&IBlockResultSet::Add>(u"Add", 4, /*required=*/2),
     com::Get<&IBlockResultSet::get_Items>(u"Items", 5),
 };
 

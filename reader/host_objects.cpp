@@ -1,22 +1,27 @@
 #include "reader/host_objects.h"
 
-#include <iterator>
 
 namespace corvane {
 
 BSTR LateBoundAdd::Hold(std::size_t slot, std::string_view utf8) { return HoldText(held_[slot], utf8); }
 
-void LateBoundAdd::Invoke(std::initializer_list<BSTR> texts) {
+template <std::size_t N>
+void LateBoundAdd::Invoke(const BSTR (&texts)[N]) {
   // Built in DISPPARAMS order (the last argument first); Invoke takes no ownership, so nothing
   // is cleared.
-  VARIANT reversed[4];
-  std::size_t count = 0;
-  for (auto text = std::rbegin(texts); text != std::rend(texts) && count < 4; ++text, ++count) {
-    reversed[count].vt = VT_BSTR;
-    reversed[count].wReserved1 = reversed[count].wReserved2 = reversed[count].wReserved3 = 0;
-    reversed[count].bstrVal = *text;
+  VARIANT reversed[N];
+#pragma GCC unroll 4
+  for (std::size_t i = 0; i < N; ++i) {
+    VARIANT& arg = reversed[N - 1 - i];
+    arg.vt = VT_BSTR;
+    arg.wReserved1 = arg.wReserved2 = arg.wReserved3 = 0;
+    arg.bstrVal = texts[i];
   }
-  CheckHost(add_.InvokeReversed(DISPATCH_METHOD, std::span<VARIANT>(reversed, count), nullptr), "Add");
+  CheckHost(add_.InvokeReversed(DISPATCH_METHOD, std::span<VARIANT>(reversed, N), nullptr), "Add");
 }
+
+template void LateBoundAdd::Invoke(const BSTR (&)[2]);
+template void LateBoundAdd::Invoke(const BSTR (&)[3]);
+template void LateBoundAdd::Invoke(const BSTR (&)[4]);
 
 }  // namespace corvane

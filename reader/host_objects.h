@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <new>
 #include <string_view>
 
@@ -67,7 +66,8 @@ class LateBoundAdd {
  private:
   BSTR Hold(std::size_t slot, std::string_view utf8);
   // Add with `texts` (two to four), in argument order.
-  void Invoke(std::initializer_list<BSTR> texts);
+  template <std::size_t N>
+  void Invoke(const BSTR (&texts)[N]);
 
   com::LateBoundMember add_;
   com::BstrBuffer held_[4];

@@ -198,6 +198,28 @@ TEST_F(Dispatch, MissingRequiredArgumentIsRefused) {
   EXPECT_EQ(result.get()->vt, VT_EMPTY);
 }
 
+// An omitted required argument is refused before any argument of the wrong type, wherever each
+// stands; argerr names the refused one's DISPPARAMS position.
+TEST_F(Dispatch, AnOmittedRequiredArgumentComesBeforeAWrongType) {
+  com::Variant missing = com::Variant::Missing(), text = com::Variant::Text("x"), one = com::Variant::Int32(1);
+  struct Case {
+    std::vector<VARIANT> args;  // natural order, to Scale(factor, count)
+    HRESULT refused;
+    UINT argerr;
+  } cases[] = {
+      {{Raw(text), Raw(missing)}, DISP_E_PARAMNOTOPTIONAL, 0},
+      {{Raw(missing), Raw(text)}, DISP_E_PARAMNOTOPTIONAL, 1},
+      {{Raw(text), Raw(one)}, DISP_E_TYPEMISMATCH, 1},
+      {{Raw(one), Raw(text)}, DISP_E_TYPEMISMATCH, 0},
+  };
+  for (const Case& c : cases) {
+    com::Variant result;
+    UINT argerr = 99;
+    EXPECT_EQ(Call(2, DISPATCH_METHOD, c.args, result.out(), &argerr), c.refused) << c.argerr;
+    EXPECT_EQ(argerr, c.argerr);
+  }
+}
+
 TEST_F(Dispatch, WrongArgumentCountsAreRefused) {
   com::Variant one = com::Variant::Int32(1), result;
   struct Case {
