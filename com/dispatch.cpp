@@ -127,10 +127,10 @@ void FillException(EXCEPINFO* excepinfo, HRESULT hr) {
 HRESULT InvokeChecked(std::span<const Member> members, void* self, DISPID id, REFIID riid, WORD flags,
                       DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepinfo, UINT* argerr) {
   if (!(riid == IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  DISPPARAMS none{nullptr, nullptr, 0, 0};
-  if (!params) params = &none;
-  if ((params->cArgs > 0 && !params->rgvarg) || params->cNamedArgs > params->cArgs ||
-      (params->cNamedArgs > 0 && !params->rgdispidNamedArgs))
+  static constexpr DISPPARAMS kNone{nullptr, nullptr, 0, 0};
+  const DISPPARAMS& args = params ? *params : kNone;
+  if ((args.cArgs > 0 && !args.rgvarg) || args.cNamedArgs > args.cArgs ||
+      (args.cNamedArgs > 0 && !args.rgdispidNamedArgs))
     return E_INVALIDARG;
 
   const Member* member = Resolve(members, id, flags);
@@ -138,16 +138,16 @@ HRESULT InvokeChecked(std::span<const Member> members, void* self, DISPID id, RE
 
   // The one named argument understood is the value of a property put.
   if (member->kind == DISPATCH_PROPERTYPUT) {
-    if (params->cNamedArgs > 1 || (params->cNamedArgs == 1 && params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT))
+    if (args.cNamedArgs > 1 || (args.cNamedArgs == 1 && args.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT))
       return DISP_E_NONAMEDARGS;
-  } else if (params->cNamedArgs > 0) {
+  } else if (args.cNamedArgs > 0) {
     return DISP_E_NONAMEDARGS;
   }
-  if (params->cArgs < member->required || params->cArgs > member->arity) return DISP_E_BADPARAMCOUNT;
+  if (args.cArgs < member->required || args.cArgs > member->arity) return DISP_E_BADPARAMCOUNT;
   if (result) VariantInit(result);
   ClearErrorInfo();  // what the member leaves there belongs to this call
   UINT bind_error = kNoArgumentError;
-  const HRESULT hr = member->call(self, *params, member->required, result, &bind_error);
+  const HRESULT hr = member->call(self, args, member->required, result, &bind_error);
   if (bind_error != kNoArgumentError) {
     if (argerr) *argerr = bind_error;
     return hr;
