@@ -102,13 +102,13 @@ void AppendFromCodePage(std::string& out, unsigned char byte) {
 std::string FromCodePage(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  for (const char b : bytes) {
-    const unsigned char byte = static_cast<unsigned char>(b);
-    if (byte < 0x80) {
-      out.push_back(b);
-    } else {
-      AppendFromCodePage(out, byte);
-    }
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t ascii = detail::AsciiPrefix(bytes.substr(pos));  // the same characters in UTF-8
+    out.append(bytes.data() + pos, ascii);
+    pos += ascii;
+    if (pos == bytes.size()) break;
+    AppendFromCodePage(out, static_cast<unsigned char>(bytes[pos++]));
   }
   return out;
 }
@@ -118,12 +118,10 @@ std::string ToCodePage(std::string_view utf8) {
   out.reserve(utf8.size());
   std::size_t pos = 0;
   while (pos < utf8.size()) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[pos]);
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++pos;
-      continue;
-    }
+    const std::size_t ascii = detail::AsciiPrefix(utf8.substr(pos));  // the same bytes in the code page
+    out.append(utf8.data() + pos, ascii);
+    pos += ascii;
+    if (pos == utf8.size()) break;
     const char32_t c = detail::DecodeUtf8(utf8, pos);
     out.push_back(c == detail::kInvalid ? kUnmappable : ByteOf(c));
   }
@@ -133,10 +131,8 @@ std::string ToCodePage(std::string_view utf8) {
 bool InCodePage(std::string_view utf8) {
   std::size_t pos = 0;
   while (pos < utf8.size()) {
-    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
+    pos += detail::AsciiPrefix(utf8.substr(pos));
+    if (pos == utf8.size()) break;
     const char32_t c = detail::DecodeUtf8(utf8, pos);
     if (c == detail::kInvalid || ByteOf(c) == kUnmappable) return false;
   }

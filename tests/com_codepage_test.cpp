@@ -53,6 +53,8 @@ TEST(CodePage, CharactersOutsideBecomeQuestionMarks) {
       {"\xC2\x9F", "?"},                      // U+009F: byte 0x9F stands for Y with diaeresis
       {"\xE2\x82\xAC" "5", "\x80" "5"},       // the euro sign has its byte
       {"Temp \xC2\xB0" "C", "Temp \xB0" "C"},  // the degree sign has its byte
+      {"Temperature of the feed \xC2\xB0" "C at the inlet", "Temperature of the feed \xB0" "C at the inlet"},
+      {"A long plain text, then \xCE\xA9 and more", "A long plain text, then ? and more"},
       {"\xFF", "?"},                          // invalid UTF-8
       {"a\xC3", "a?"},                        // truncated UTF-8
       {"\xE0\x80\xAF", "???"},                // overlong form: one mark per broken unit
