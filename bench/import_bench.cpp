@@ -851,7 +851,7 @@ int Run(const Options& options) {
                    {"--streams", "8000", "--blocks", "1600", "--columns", "120", "--hierarchies", "16"}, big))
       return 1;
     grown_bytes = big.summary_bytes;
-    grown = ImportInChild(big, (work / "plant4.json").string(), 1);
+    grown = ImportInChild(big, (work / "plant4.json").string(), options.import_rounds);
     fs::remove(work / "plant4.json");
     fs::remove(big.summary);
     if (grown.status != 0) return 1;
