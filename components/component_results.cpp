@@ -68,12 +68,19 @@ HRESULT CorvaneReader::ComponentResults(BSTR* ComponentID, IComponentResultSet**
     toolkit.TKCASN(&asked, FirstByte(ids), TK_COMPONENT_WIDTH, FirstByte(cas_numbers), TK_CAS_WIDTH, &status);
 
     if (found > 0) {
+      // The set keeps a copy of each text: one buffer each for the name and the value, rewritten
+      // from entry to entry, and one empty text for the units and the component of them all.
+      com::BstrBuffer name, value_text;
+      const com::Bstr empty{std::string_view()};
+      auto add = [&](std::string_view entry, std::string_view value) {
+        AddEntry(set.get(), HoldText(name, entry), HoldText(value_text, value), empty.get(), empty.get());
+      };
       for (std::size_t k = 0; k < kKeywords.size(); ++k) {
         DOUBLE value = properties[k](found);
-        if (value < MissingThreshold) AddEntry(set.get(), kKeywords[k], ValueText(value), "", "");
+        if (value < MissingThreshold) add(kKeywords[k], ValueText(value));
       }
       std::string cas = NameFromBytes(cas_numbers(found).view());
-      if (!cas.empty()) AddEntry(set.get(), "CASNUMBER", cas, "", "");
+      if (!cas.empty()) add("CASNUMBER", cas);
     }
     *result = set.release();
   });
