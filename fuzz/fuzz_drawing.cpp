@@ -60,9 +60,8 @@ struct Guarded {
     return *this;
   }
   bool Untouched() const {
-    for (std::size_t i = 0; i < sizeof(Record); ++i)
-      if (bytes[i] != 0xA5) return false;
-    return true;
+    static const std::vector<unsigned char> pattern(sizeof(Record), 0xA5);
+    return std::memcmp(bytes.get(), pattern.data(), sizeof(Record)) == 0;
   }
   std::unique_ptr<unsigned char[]> bytes;
 };
@@ -168,8 +167,9 @@ void CheckItems(const std::vector<std::string>& texts, bool loaded) {
       for (const std::string& type : {texts.front(), id, std::string("radfrac"), texts.back()}) {
         FUZZ_CHECK(BGRGetVQIconName(type.c_str(), icon.c_str(), *host_icon.Refill().get()) == BGR_OK);
         // The name, then zero bytes to the end of the field.
-        const std::string name = FieldText(*host_icon.get(), BGR_ICON_WIDTH);
-        for (std::size_t i = name.size(); i < BGR_ICON_WIDTH; ++i) FUZZ_CHECK((*host_icon.get())[i] == '\0');
+        static constexpr char kZeros[BGR_ICON_WIDTH] = {};
+        const std::size_t name = FieldText(*host_icon.get(), BGR_ICON_WIDTH).size();
+        FUZZ_CHECK(std::memcmp(*host_icon.get() + name, kZeros, BGR_ICON_WIDTH - name) == 0);
       }
     } else {
       FUZZ_CHECK(block.Untouched());
