@@ -14,23 +14,22 @@ namespace {
 
 std::vector<std::string> Components(std::string_view given) {
   std::vector<std::string> parts;
-  std::string part;
-  for (char c : given) {
-    if (c == '/' || c == '\\') {
-      if (!part.empty() && part != ".") parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
+  while (!given.empty()) {
+    const std::size_t end = std::min(given.find_first_of("/\\"), given.size());
+    const std::string_view part = given.substr(0, end);
+    if (!part.empty() && part != ".") parts.emplace_back(part);
+    given.remove_prefix(end == given.size() ? end : end + 1);
   }
-  if (!part.empty() && part != ".") parts.push_back(part);
   return parts;
 }
 
 std::string Join(const std::string& folder, std::string_view name) {
-  if (folder.empty()) return std::string(name);
-  if (folder == "/") return "/" + std::string(name);
-  return folder + "/" + std::string(name);
+  std::string joined;
+  joined.reserve(folder.size() + 1 + name.size());
+  joined.append(folder);
+  if (!folder.empty() && folder != "/") joined.push_back('/');
+  joined.append(name);
+  return joined;
 }
 
 bool Exists(const std::string& path) {
@@ -60,7 +59,7 @@ ResolvedPath ResolvePath(std::string_view given) {
   if (given.empty()) return result;
   if (given.find('\0') != std::string_view::npos) {
     result.path = std::string(given);
-    result.folder = ".";
+    result.folder.assign(1, '.');  // by count: the compiler warns wrongly of an overlap for the literal here
     return result;
   }
   std::vector<std::string> parts = Components(given);
