@@ -8,6 +8,7 @@
 
 #include "bench/bench_host.h"
 #include "com/ascii.h"
+#include "connectivity/stream_ends.h"
 #include "outside/buffer.h"
 #include "outside/toolkit.h"
 #include "reader/text.h"
@@ -50,34 +51,15 @@ void WalkItems(Routine&& routine, LONG announced, Each&& each) {
   for (int i = 1; i <= size.Rows(count); ++i) each(NameFromBytes(names(i).view()), NameFromBytes(types(i).view()));
 }
 
-// The streams of one direction of a block: names, types and ports as the reader sizes them.
-struct WalkedEnds {
-  explicit WalkedEnds(LONG announced)
-      : size(announced, "connected stream"),
-        count(announced),
-        names(BlankRecords<TK_ID_WIDTH>(size.entries())),
-        types(BlankRecords<TK_STREAM_TYPE_WIDTH>(size.entries())),
-        ports(BlankRecords<TK_PORT_WIDTH>(size.entries())),
-        first(size.entries()),
-        second(size.entries()) {}
-
-  // The text bytes of the material streams' names and ports.
-  std::size_t Read(bool with_ports) const {
-    std::size_t bytes = 0;
-    for (int i = 1; i <= size.Rows(count); ++i) {
-      if (NameFromBytes(types(i).view()) != "MATERIAL") continue;
-      bytes += NameFromBytes(names(i).view()).size() + (with_ports ? NameFromBytes(ports(i).view()).size() : 0);
-    }
-    return bytes;
+// The text bytes of the material streams' names (and ports, `with_ports`) of `ends`.
+inline std::size_t ReadEnds(const StreamEnds& ends, bool with_ports) {
+  std::size_t bytes = 0;
+  for (int i = 1; i <= ends.size.Rows(ends.count); ++i) {
+    if (NameFromBytes(ends.types(i).view()) != "MATERIAL") continue;
+    bytes += NameFromBytes(ends.names(i).view()).size() + (with_ports ? NameFromBytes(ends.ports(i).view()).size() : 0);
   }
-
-  ListSize size;
-  LONG count;
-  RecordArray<TK_ID_WIDTH> names;
-  RecordArray<TK_STREAM_TYPE_WIDTH> types;
-  RecordArray<TK_PORT_WIDTH> ports;
-  Array1<LONG> first, second;
-};
+  return bytes;
+}
 
 }  // namespace detail
 
@@ -104,7 +86,9 @@ inline WalkResult BareListWalk(const RunCounts& counts) {
                       LONG inlets = 0, outlets = 0, status = 0;
                       toolkit.TKCNTN(block.data(), TK_ID_WIDTH, &inlets, &outlets, &status);
                       if (status != 0 || inlets < 1 || outlets < 1) return;
-                      detail::WalkedEnds in(inlets), out(outlets);
+                      // (Connectivity's arrays: the reader sizes no ports for a connector, a few
+                      // hundred bytes more for the walk.)
+                      StreamEnds in(inlets, "inlet stream"), out(outlets, "outlet stream");
                       toolkit.TKCNCT(block.data(), TK_ID_WIDTH, &in.count, &out.count, FirstByte(in.names),
                                      TK_ID_WIDTH, FirstByte(in.types), TK_STREAM_TYPE_WIDTH, FirstByte(out.names),
                                      TK_ID_WIDTH, FirstByte(out.types), TK_STREAM_TYPE_WIDTH, &status);
@@ -135,7 +119,7 @@ inline WalkResult BareConnectivityWalk(const std::string& block_id) {
   LONG inlets = 0, outlets = 0, status = 0;
   toolkit.TKCNTN(block.data(), TK_ID_WIDTH, &inlets, &outlets, &status);
   if (status != 0) return result;
-  detail::WalkedEnds in(inlets), out(outlets);
+  StreamEnds in(inlets, "inlet stream"), out(outlets, "outlet stream");
   toolkit.TKCNCT(block.data(), TK_ID_WIDTH, &in.count, &out.count, FirstByte(in.names), TK_ID_WIDTH,
                  FirstByte(in.types), TK_STREAM_TYPE_WIDTH, FirstByte(out.names), TK_ID_WIDTH, FirstByte(out.types),
                  TK_STREAM_TYPE_WIDTH, &status);
@@ -145,7 +129,7 @@ inline WalkResult BareConnectivityWalk(const std::string& block_id) {
                  FirstElement(in.first), FirstElement(in.second), FirstByte(out.ports), TK_PORT_WIDTH,
                  FirstElement(out.first), FirstElement(out.second), &status);
   result.present = 1;
-  result.text_bytes = in.Read(status == 0) + out.Read(status == 0);
+  result.text_bytes = detail::ReadEnds(in, status == 0) + detail::ReadEnds(out, status == 0);
   return result;
 }
 

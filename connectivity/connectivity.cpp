@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "connectivity/stream_ends.h"
 #include "outside/toolkit.h"
 #include "reader/corvane_reader.h"
 #include "reader/guard.h"
@@ -42,28 +43,6 @@ com::Ref<IConnectionList> NewConnectionList(std::string_view block_id) {
   CheckHost(list->put_BlockID(id.get()), "ConnectionList.BlockID");
   return list;
 }
-
-// One direction of a block's streams as the toolkit hands them out, every array sized alike from
-// the count TKCNTN announced (ListSize: refused above 32767 before anything is sized); `count` is
-// what the toolkit last returned.
-struct StreamEnds {
-  StreamEnds(LONG announced, std::string_view what)
-      : size(announced, what),
-        count(announced),
-        names(BlankRecords<TK_ID_WIDTH>(size.entries())),
-        types(BlankRecords<TK_STREAM_TYPE_WIDTH>(size.entries())),
-        ports(BlankRecords<TK_PORT_WIDTH>(size.entries())),
-        first(size.entries()),
-        second(size.entries()) {}
-
-  ListSize size;
-  LONG count;
-  RecordArray<TK_ID_WIDTH> names;
-  RecordArray<TK_STREAM_TYPE_WIDTH> types;
-  RecordArray<TK_PORT_WIDTH> ports;
-  Array1<LONG> first;
-  Array1<LONG> second;
-};
 
 // Adds the material streams of `ends` to `list`; with `with_ports` each carries its own port.
 void AddMaterialStreams(Connections& list, const StreamEnds& ends, bool inlet, bool with_ports) {
