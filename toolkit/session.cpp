@@ -18,8 +18,9 @@ bool WriteLine(UnitFile& file, std::string_view line, std::string& reason) {
     file.fd = CreateForWriting(file.path, reason);
     if (file.fd < 0) return false;
   }
-  std::string text(line);
-  text += '\n';
+  std::string text;
+  text.reserve(line.size() + 1);
+  text.append(line).push_back('\n');
   if (!WriteAll(file.fd, text)) {
     reason = "the system refused to write";
     return false;
@@ -42,7 +43,10 @@ int SetStatus(tk_int* status, int value) {
 }
 
 int Refuse(tk_int* status, int value, std::string_view routine, std::string_view message) {
-  LogLine(std::string(routine) + ": " + std::string(message));
+  std::string line;
+  line.reserve(routine.size() + 2 + message.size());
+  line.append(routine).append(": ").append(message);
+  LogLine(line);
   return SetStatus(status, value);
 }
 
