@@ -113,7 +113,25 @@ void JsonTextWriter::String(std::string_view utf8) {
 
 void JsonTextWriter::String(std::u16string_view utf16) {
   BeforeValue();
-  // ASCII, the usual text, is narrowed here; anything else goes through the platform's conversion.
+  // ASCII, the usual text, is narrowed here: a text without escapes straight into room made for it
+  // at once, one with escapes character by character; anything else goes through the platform's
+  // conversion.
+  const std::size_t start = text_.size();
+  text_.resize(start + utf16.size() + 2);
+  char* out = text_.data() + start;
+  *out++ = '"';
+  for (char16_t c : utf16) {
+    if (c >= 0x80 || NeedsEscape(static_cast<unsigned char>(c))) {
+      text_.resize(start);
+      StringWithEscapes(utf16);
+      return;
+    }
+    *out++ = static_cast<char>(c);
+  }
+  *out = '"';
+}
+
+void JsonTextWriter::StringWithEscapes(std::u16string_view utf16) {
   const std::size_t start = text_.size();
   text_.push_back('"');
   for (char16_t c : utf16) {

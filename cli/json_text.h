@@ -55,6 +55,8 @@ class JsonTextWriter final : public JsonSink {
   void BeforeValue();
   void NewLine(std::size_t indent);
   void Quoted(std::string_view utf8);
+  // A UTF-16 text with an escape or a character beyond ASCII, quoted.
+  void StringWithEscapes(std::u16string_view utf16);
   void Literal(std::string_view text) { text_.append(text); }
   // Hands the output the text held when there is a piece's worth of it.
   void MaybeFlush() {

@@ -125,6 +125,7 @@ TEST(JsonText, TextsAreEscapedAsJsonRequires) {
       {std::string("nul\0bell\x07unit\x1f", 14), R"("nul\u0000bell\u0007unit\u001f")"},
       {"delete\x7f stays", "\"delete\x7f stays\""},
       {"\xc3\xa9\xe2\x82\xac", "\"\xc3\xa9\xe2\x82\xac\""},
+      {"an escape\tthen \xc3\xa9", "\"an escape\\tthen \xc3\xa9\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
