@@ -2,10 +2,11 @@
 //
 // The index holds no keys: Find hands each candidate id whose hash matches to the caller, who
 // compares the real key. Several ids may share a hash (and a key). Linear probing over a
-// power-of-two table kept at most half full, so that a probe seldom goes past its second slot. A
-// slot keeps 32 bits of the hash beside the id (8 bytes in all, so the table stays small in the
-// cache); growing rehashes from those bits. Tables come from the block cache
-// (detail_block_cache.h).
+// power-of-two table kept at most three quarters full: a fuller table probes a slot or two more,
+// but a large one takes half the memory of a half-full one, and once a table outgrows the caches
+// an Add's time goes to the memory its probe touches. A slot keeps 32 bits of the hash beside the
+// id (8 bytes in all, so the table stays small in the cache); growing rehashes from those bits.
+// Tables come from the block cache (detail_block_cache.h).
 #pragma once
 
 #include <cstddef>
@@ -55,7 +56,7 @@ class HashIndex {
   // the index is unchanged then. Answers whether the table was remade (free slots found before
   // are then no longer valid).
   bool ReserveOneMore() {
-    if ((used_ + 1) * 2 <= slots_.size()) return false;
+    if ((used_ + 1) * 4 <= slots_.size() * 3) return false;
     Grow();
     return true;
   }
