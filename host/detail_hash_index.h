@@ -115,28 +115,14 @@ inline Word LoadWord(const unsigned char* p) {
 }
 
 // A 64-bit hash of UTF-16 text, continuing from `seed`; the text's length takes part, so
-// hashing texts one after another separates them. Thirty-two bytes a step, for short texts most.
+// hashing texts one after another separates them. Sixteen bytes a step, for short texts most.
 inline std::uint64_t HashText(std::u16string_view text, std::uint64_t seed) noexcept {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t left = text.size() * sizeof(char16_t);
   std::uint64_t h = seed ^ (left * hash_keys::kLength);
-  // Thirty-two bytes a step in two independent products, then sixteen; the last one to sixteen
-  // bytes read as two words that may overlap.
-  if (left > 32) {
-    std::uint64_t g = h ^ hash_keys::kTail;
-    do {
-      h = FoldProduct(LoadWord<std::uint64_t>(p) ^ h, LoadWord<std::uint64_t>(p + 8) ^ hash_keys::kWord);
-      g = FoldProduct(LoadWord<std::uint64_t>(p + 16) ^ g, LoadWord<std::uint64_t>(p + 24) ^ hash_keys::kTail);
-      p += 32;
-      left -= 32;
-    } while (left > 32);
-    h ^= g * hash_keys::kLength;
-  }
-  if (left > 16) {
+  // Sixteen bytes a step; the last one to sixteen bytes read as two words that may overlap.
+  for (; left > 16; p += 16, left -= 16)
     h = FoldProduct(LoadWord<std::uint64_t>(p) ^ h, LoadWord<std::uint64_t>(p + 8) ^ hash_keys::kWord);
-    p += 16;
-    left -= 16;
-  }
   std::uint64_t a = 0, b = 0;
   if (left >= 8) {
     a = LoadWord<std::uint64_t>(p);
