@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +90,22 @@ double Fastest(int rounds, Body&& body) {
     const double seconds = Seconds(start);
     best = std::min(best, seconds);
     spent += seconds;
+  }
+  return best;
+}
+
+// The fastest of `rounds` runs of each of `bodies`, run in turn in every round, so that a spell of
+// load on the machine weighs on all of them alike.
+template <std::size_t N>
+std::array<double, N> FastestInTurn(int rounds, const std::array<std::function<void()>, N>& bodies) {
+  std::array<double, N> best;
+  best.fill(1e300);
+  for (int r = 0; r < rounds; ++r) {
+    for (std::size_t k = 0; k < N; ++k) {
+      const auto start = Clock::now();
+      bodies[k]();
+      best[k] = std::min(best[k], Seconds(start));
+    }
   }
   return best;
 }
@@ -475,15 +492,16 @@ void MeasureInventory(InProcess& in, Kind& kind) {
   kind.calls = 4;
   kind.entries = static_cast<long long>(stream_rows.size() + block_rows.size() + component_rows.size() + sheet_rows.size());
   // One call of a fraction of a millisecond: the fastest of many more rounds, so that one quiet
-  // round is among them.
+  // round is among them, the call, the walk and the host's calls in turn.
   const int rounds = std::max(in.rounds(), kListRounds);
-  kind.call = Fastest(rounds, call);
-  kind.outside = in.OutsideOf(call, rounds);
   const RunCounts counts = CountsOfRun();
   std::size_t sink = 0;
-  kind.walk = Fastest(rounds, [&] { sink += BareListWalk(counts).text_bytes; });
+  const auto fastest = FastestInTurn<3>(rounds, {call, [&] { sink += BareListWalk(counts).text_bytes; }, rebuild});
   if (sink == 0) std::fprintf(stderr, "%s: the walk read nothing\n", kind.name);
-  kind.host = Fastest(rounds, rebuild);
+  kind.call = fastest[0];
+  kind.walk = fastest[1];
+  kind.host = fastest[2];
+  kind.outside = in.OutsideOf(call, rounds);
 }
 
 // The flowsheet an item lies in, as `corvane import` asks for it.
