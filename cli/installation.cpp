@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "cli/output_target.h"
 #include "com/com.h"
 #include "host/vqmapper.h"
 #include "reader/identity.h"
@@ -65,21 +66,24 @@ std::string DrawingStatusMeaning(int status) {
 
 namespace {
 
-bool Registered(const CLSID& clsid) {
+// Whether the class is registered to `library` itself, whatever the spelling or links of the path
+// the store holds. A class registered to another installation's library is not: that library may
+// be of another version than the platform layer this program loads.
+bool RegisteredTo(const CLSID& clsid, const fs::path& library) {
   auto path = com::registry::GetValue("CLSID\\" + com::GuidText(clsid) + "\\InprocServer32", "");
-  return path && com::OrdinaryFileExists(*path);
+  return path && com::OrdinaryFileExists(*path) && SameNode(*path, library.string());
 }
 
 }  // namespace
 
 std::string EnsureRegistered() {
-  if (!Registered(host::CLSID_SettingsReader)) {
-    if (std::string problem = CallRegistrationEntry(LibraryFolder() / "VQMapperUtils.so", true); !problem.empty())
-      return problem;
+  const fs::path host_library = LibraryFolder() / "VQMapperUtils.so";
+  if (!RegisteredTo(host::CLSID_SettingsReader, host_library)) {
+    if (std::string problem = CallRegistrationEntry(host_library, true); !problem.empty()) return problem;
   }
-  if (!Registered(CLSID_CorvaneReader)) {
-    if (std::string problem = CallRegistrationEntry(LibraryFolder() / "VQCvnRead.so", true); !problem.empty())
-      return problem;
+  const fs::path component = LibraryFolder() / "VQCvnRead.so";
+  if (!RegisteredTo(CLSID_CorvaneReader, component)) {
+    if (std::string problem = CallRegistrationEntry(component, true); !problem.empty()) return problem;
   }
   return {};
 }

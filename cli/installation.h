@@ -16,7 +16,9 @@ std::filesystem::path BundledUnitsFile();
 std::filesystem::path BundledPropertiesFile();
 
 // Registers VQMapperUtils.so and VQCvnRead.so of this installation unless their classes are already
-// registered to files that exist. Returns an empty text on success, else what went wrong.
+// registered to these very files: a store that names another installation's libraries (or files
+// that are gone) is brought back to this one's, so that the program never loads a component or host
+// library of another version. Returns an empty text on success, else what went wrong.
 std::string EnsureRegistered();
 
 // Runs the DllRegisterServer (or DllUnregisterServer) entry point of `library`. Returns an empty

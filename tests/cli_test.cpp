@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "tests/support/corvane_fixture.h"
 
@@ -29,6 +30,36 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndHelpExplainsEveryOption) {
   EXPECT_EQ(help.exit_status, 0);
   for (const char* option : {"RUN", "--drawing", "--units", "--properties", "--output"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// A store that names another installation's libraries (here files that are no libraries at all)
+// is brought back to this installation's before anything is imported: the program never loads a
+// component or host library of another version beside its own platform layer.
+TEST_F(ProgramTest, AStoreNamingAnotherInstallationsLibrariesIsBroughtBackToThisOne) {
+  const fs::path store = env.Folder() / "registry";
+  ASSERT_EQ(Corvane({"register"}).exit_status, 0);
+  const fs::path other = env.Folder() / "other" / "lib";
+  fs::create_directories(other);
+  std::string moved;
+  int named = 0;
+  std::istringstream lines(ReadWholeFile(store));
+  for (std::string line; std::getline(lines, line);) {
+    for (const char* library : {"/VQMapperUtils.so", "/VQCvnRead.so"}) {
+      if (line.rfind("V\t\t/", 0) == 0 && line.size() > std::strlen(library) &&
+          line.compare(line.size() - std::strlen(library), std::string::npos, library) == 0) {
+        line = "V\t\t" + (other / (library + 1)).string();
+        env.WriteFile("other/lib/" + std::string(library + 1), "no library\n");
+        ++named;
+      }
+    }
+    moved += line + "\n";
+  }
+  ASSERT_GE(named, 2);
+  std::ofstream(store, std::ios::binary | std::ios::trunc) << moved;
+
+  ProgramResult result = Corvane({"import", Sample(), "-o", (out_folder / "plant.json").string()});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(ReadWholeFile(store).find(other.string()), std::string::npos) << ReadWholeFile(store);
 }
 
 TEST_F(ProgramTest, ImportsTheSampleRun) {
