@@ -71,7 +71,7 @@ namespace {
 // be of another version than the platform layer this program loads.
 bool RegisteredTo(const CLSID& clsid, const fs::path& library) {
   auto path = com::registry::GetValue("CLSID\\" + com::GuidText(clsid) + "\\InprocServer32", "");
-  return path && com::OrdinaryFileExists(*path) && SameNode(*path, library.string());
+  return path && SameNode(*path, library.string());
 }
 
 }  // namespace
