@@ -12,8 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace corvane::fuzz {
 
@@ -25,6 +29,25 @@ namespace corvane::fuzz {
 // Stops the run unless `condition` holds.
 #define FUZZ_CHECK(condition) \
   ((condition) ? static_cast<void>(0) : ::corvane::fuzz::Finding(#condition, __FILE__, __LINE__))
+
+// Removes `folder` and what it holds when the process exits normally (libFuzzer's end of a run,
+// the replayer's return). The targets keep their environment for the whole process and never
+// destroy it, so this is what keeps their scratch folders from piling up in the temporary folder.
+inline void RemoveAtExit(const std::filesystem::path& folder) {
+  static std::mutex guard;
+  static std::vector<std::filesystem::path>* folders = nullptr;
+  std::lock_guard<std::mutex> held(guard);
+  if (!folders) {
+    folders = new std::vector<std::filesystem::path>();
+    std::atexit([] {
+      for (const std::filesystem::path& each : *folders) {
+        std::error_code ignored;
+        std::filesystem::remove_all(each, ignored);
+      }
+    });
+  }
+  folders->push_back(folder);
+}
 
 // The fuzz input as a stream of typed values. Reading past the end gives zeros and empty texts, so
 // a short input is a valid script that stops early.

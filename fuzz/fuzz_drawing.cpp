@@ -42,6 +42,7 @@ const Files& Paths() {
   static const Files files = [] {
     std::string pattern = (fs::temp_directory_path() / "corvane-fuzz-drawing-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
+    corvane::fuzz::RemoveAtExit(pattern);
     Files f{pattern, fs::path(pattern) / "input.drawing.json", fs::path(pattern) / "known.drawing.json"};
     std::ofstream(f.known, std::ios::binary) << kKnownDrawing;
     return f;

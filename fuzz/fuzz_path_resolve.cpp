@@ -27,6 +27,7 @@ const fs::path& Tree() {
     std::string pattern = (fs::temp_directory_path() / "corvane-fuzz-paths-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     const fs::path r(pattern);
+    corvane::fuzz::RemoveAtExit(r);
     fs::create_directories(r / "Settings" / "Nested");
     fs::create_directories(r / "temp");
     fs::create_directories(r / "Twin");

@@ -54,7 +54,11 @@ struct Environment {
 };
 
 Environment& Env() {
-  static Environment* environment = new Environment();
+  static Environment* environment = [] {
+    auto* made = new Environment();
+    corvane::fuzz::RemoveAtExit(made->host.Folder());
+    return made;
+  }();
   return *environment;
 }
 

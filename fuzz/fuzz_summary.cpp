@@ -966,6 +966,7 @@ void CheckRun() {
 ToolkitSession& Session() {
   static ToolkitSession* session = [] {
     auto* s = new ToolkitSession();
+    corvane::fuzz::RemoveAtExit(s->Folder());
     s->SetSettings(s->Write("units.cfg", corvane::fuzz::kUnitsFile), corvane::testing::BundledPropertiesFile());
     return s;
   }();
