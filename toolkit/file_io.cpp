@@ -54,10 +54,11 @@ int ReadWholeFile(const std::string& path, std::string& text, std::string& reaso
     reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not an ordinary file";
     return TK_NOT_ORDINARY_FILE;
   }
-  // Read straight into the text; a file that grows meanwhile is read to its end all the same.
+  // Read straight into the text; a file that grows meanwhile is read to its end all the same. The
+  // room is made whole first: reserving after the resize would allocate and copy it all again.
   std::size_t size = 0;
+  text.reserve(static_cast<std::size_t>(info.st_size) + 1 + spare);
   text.resize(static_cast<std::size_t>(info.st_size) + 1);
-  text.reserve(text.size() + spare);
   for (;;) {
     if (size == text.size()) text.resize(2 * size);
     ssize_t got = ::read(file.get(), text.data() + size, text.size() - size);
