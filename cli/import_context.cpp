@@ -25,30 +25,54 @@ CallOutcome ImportContext::Check(HRESULT result, std::string_view call, std::str
   return CallOutcome::Failed;
 }
 
-HRESULT ResultRows::ReadItems(IResultItems* items) {
-  texts_.clear();
+HRESULT ResultRows::ReadItems(com::Ref<IResultItems> items) {
+  rows_.clear();
+  copied_.clear();
+  items_ = std::move(items);
   LONG count = 0;
-  HRESULT hr = items->get_Count(&count);
-  if (FAILED(hr)) return hr;
+  HRESULT hr = items_->get_Count(&count);
+  if (FAILED(hr) || count <= 0) return hr;
+  if (com::Ref<IResultEntries> entries = items_.As<IResultEntries>()) {
+    rows_.resize(static_cast<std::size_t>(count));
+    return entries->Entries(1, count, rows_.data());
+  }
+  return ReadItemByItem(items_.get(), count);
+}
+
+HRESULT ResultRows::ReadItemByItem(IResultItems* items, LONG count) {
+  rows_.reserve(static_cast<std::size_t>(count));
+  std::vector<std::size_t> starts;  // of each row's texts in copied_, which moves as it grows
+  starts.reserve(static_cast<std::size_t>(count));
   for (LONG i = 1; i <= count; ++i) {
     com::Variant position = com::Variant::Int32(i);
     com::Ref<IStreamResultItem> item;
-    hr = items->Item(*position.get(), item.out());
+    HRESULT hr = items->Item(*position.get(), item.out());
     if (FAILED(hr)) return hr;
-    texts_.resize(texts_.size() + 4);
-    com::Bstr* row = &texts_[texts_.size() - 4];
-    if (FAILED(hr = item->get_Name(row[0].out())) || FAILED(hr = item->get_Value(row[1].out())) ||
-        FAILED(hr = item->get_Units(row[2].out())) || FAILED(hr = item->get_Component(row[3].out())))
+    com::Bstr texts[4];
+    if (FAILED(hr = item->get_Name(texts[0].out())) || FAILED(hr = item->get_Value(texts[1].out())) ||
+        FAILED(hr = item->get_Units(texts[2].out())) || FAILED(hr = item->get_Component(texts[3].out())))
       return hr;
+    ResultEntryTexts& row = rows_.emplace_back();
+    starts.push_back(copied_.size());
+    for (int k = 0; k < 4; ++k) {
+      const std::u16string_view text = com::BstrView(texts[k].get());
+      row.length[k] = static_cast<ULONG>(text.size());
+      copied_.insert(copied_.end(), text.begin(), text.end());
+    }
   }
+  for (std::size_t r = 0; r < rows_.size(); ++r) rows_[r].text = copied_.data() + starts[r];
   return S_OK;
 }
 
 void ResultRows::Write(JsonSink& out) const {
   out.BeginArray(JsonSink::Layout::kLines);
-  for (std::size_t at = 0; at < texts_.size(); at += 4) {
+  for (const ResultEntryTexts& row : rows_) {
     out.BeginArray(JsonSink::Layout::kFlat);
-    for (std::size_t k = 0; k < 4; ++k) out.String(com::BstrView(texts_[at + k].get()));
+    const OLECHAR* text = row.text;
+    for (ULONG length : row.length) {
+      out.String(std::u16string_view(text, length));
+      text += length;
+    }
     out.EndArray();
   }
   out.EndArray();

@@ -10,6 +10,7 @@
 #include "cli/json_sink.h"
 #include "cli/json_tape.h"
 #include "com/com.h"
+#include "host/result_entries.h"
 #include "host/vqmapper.h"
 
 namespace corvane::cli {
@@ -111,7 +112,10 @@ class ImportContext {
 inline com::Bstr Text(std::string_view utf8) { return com::Bstr(utf8); }
 
 // The rows of a result set as the host's items give them: [name, value, units, component] each.
-// Read whole before any is written, so that a set that cannot be read gives no rows at all.
+// Read whole before any is written, so that a set that cannot be read gives no rows at all. An
+// item collection that answers IResultEntries (host/result_entries.h) is read in place: the rows
+// are the set's own texts, held as long as the rows are; any other is read item by item and its
+// texts copied. Move-only.
 class ResultRows {
  public:
   // Reads the items of `set`; the failing HRESULT of the first read that fails (rows are then
@@ -120,15 +124,19 @@ class ResultRows {
   HRESULT Read(Set* set) {
     com::Ref<IResultItems> items;
     HRESULT hr = set->get_Items(items.out());
-    return FAILED(hr) ? hr : ReadItems(items.get());
+    return FAILED(hr) ? hr : ReadItems(std::move(items));
   }
   // The rows as a kLines array of kFlat arrays of four texts.
   void Write(JsonSink& out) const;
-  std::size_t size() const { return texts_.size() / 4; }
+  std::size_t size() const { return rows_.size(); }
 
  private:
-  HRESULT ReadItems(IResultItems* items);
-  std::vector<com::Bstr> texts_;  // four per row
+  HRESULT ReadItems(com::Ref<IResultItems> items);
+  HRESULT ReadItemByItem(IResultItems* items, LONG count);
+
+  com::Ref<IResultItems> items_;         // holds the texts the rows point into
+  std::vector<ResultEntryTexts> rows_;
+  std::vector<char16_t> copied_;         // the texts of a collection read item by item
 };
 
 }  // namespace corvane::cli

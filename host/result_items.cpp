@@ -1,4 +1,6 @@
-// The item collection of a result set: by position (1-based, insertion order) or by name.
+// The item collection of a result set: by position (1-based, insertion order) or by name, and
+// every entry's texts where the set holds them (host/result_entries.h).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "host/detail_module.h"
 #include "host/detail_out.h"
 #include "host/detail_result_items.h"
+#include "host/result_entries.h"
 
 namespace host::detail {
 
@@ -51,7 +54,7 @@ Index ReadIndex(const VARIANT& given) {
   }
 }
 
-class ResultItems final : public com::Dispatchable<IResultItems> {
+class ResultItems final : public com::Dispatchable<IResultEntries> {
  public:
   explicit ResultItems(std::shared_ptr<const ResultStore> store)
       : Dispatchable(Module()), store_(std::move(store)) {}
@@ -93,7 +96,29 @@ class ResultItems final : public com::Dispatchable<IResultItems> {
     });
   }
 
+  HRESULT Entries(LONG first, LONG count, ResultEntryTexts* entries) override {
+    const std::size_t held = store_->Count();
+    if (count <= 0) return S_OK;
+    if (!entries) return NullResult(kSource);
+    std::size_t at = 0;
+    if (!IndexOf(first, held, at)) return NoSuchPosition(first, held, kSource);
+    if (static_cast<std::size_t>(count) > held - at) {
+      const long long last = static_cast<long long>(first) + count - 1;
+      return NoSuchPosition(static_cast<LONG>(std::min<long long>(last, std::numeric_limits<LONG>::max())), held,
+                            kSource);
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+      const EntryTexts texts = store_->At(at + i);
+      entries[i] = {texts.name.data(),
+                    {static_cast<ULONG>(texts.name.size()), static_cast<ULONG>(texts.value.size()),
+                     static_cast<ULONG>(texts.units.size()), static_cast<ULONG>(texts.component.size())}};
+    }
+    return S_OK;
+  }
+
  protected:
+  // The collection is an IResultItems as well, with the same pointer.
+  bool AlsoAnswers(REFIID riid) const override { return riid == IResultItems::kIid; }
   std::span<const com::Member> Members() const override { return kItemsMembers; }
 
  private:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "com/com.h"
+#include "host/result_entries.h"
 #include "host/vqmapper.h"
 #include "tests/support/host_env.h"
 #include "tests/support/host_library.h"
@@ -82,7 +83,7 @@ class SetDriver {
   // The entry a name stands for, or nothing when Item answered DISP_E_BADINDEX.
   virtual std::optional<Entry> ByName(const std::string& name) = 0;
 
-  std::vector<Entry> All() {
+  virtual std::vector<Entry> All() {
     std::vector<Entry> all;
     for (LONG i = 1, n = Count(); i <= n; ++i) all.push_back(At(i));
     return all;
@@ -138,6 +139,61 @@ class EarlyDriver final : public SetDriver {
     EXPECT_EQ(hr, S_OK);
     return item ? std::optional<Entry>(ReadItem(item.get())) : std::nullopt;
   }
+  com::Ref<Set> set_;
+};
+
+Entry EntryOf(const ResultEntryTexts& texts) {
+  Entry e;
+  const OLECHAR* at = texts.text;
+  for (auto [k, text] : {std::pair{0, &e.name}, {1, &e.value}, {2, &e.units}, {3, &e.component}}) {
+    *text = com::Utf8FromUtf16(std::u16string_view(at, texts.length[k]));
+    at += texts.length[k];
+  }
+  return e;
+}
+
+// The typed interface of each set, its entries read in place through IResultEntries (lookups by
+// name early-bound).
+template <class Set>
+class EntriesDriver final : public SetDriver {
+ public:
+  explicit EntriesDriver(IDispatch* set) : early_(set) {
+    EXPECT_EQ(set->QueryInterface(Set::kIid, set_.out_void()), S_OK);
+  }
+
+  Entry Add(const AddCall& call) override { return early_.Add(call); }
+  LONG Count() override {
+    LONG count = -1;
+    EXPECT_EQ(Entries()->get_Count(&count), S_OK);
+    return count;
+  }
+  Entry At(LONG position) override {
+    ResultEntryTexts texts{};
+    EXPECT_EQ(Entries()->Entries(position, 1, &texts), S_OK);
+    return EntryOf(texts);
+  }
+  std::optional<Entry> ByName(const std::string& name) override { return early_.ByName(name); }
+  // Every entry in one call.
+  std::vector<Entry> All() override {
+    com::Ref<IResultEntries> entries = Entries();
+    LONG count = -1;
+    EXPECT_EQ(entries->get_Count(&count), S_OK);
+    std::vector<ResultEntryTexts> texts(static_cast<std::size_t>(count));
+    EXPECT_EQ(entries->Entries(1, count, texts.data()), S_OK);
+    std::vector<Entry> all;
+    for (const ResultEntryTexts& t : texts) all.push_back(EntryOf(t));
+    return all;
+  }
+
+ private:
+  com::Ref<IResultEntries> Entries() {
+    com::Ref<IResultItems> items;
+    EXPECT_EQ(set_->get_Items(items.out()), S_OK);
+    com::Ref<IResultEntries> entries = items.As<IResultEntries>();
+    EXPECT_TRUE(entries);
+    return entries;
+  }
+  EarlyDriver<Set> early_;
   com::Ref<Set> set_;
 };
 
@@ -201,23 +257,31 @@ struct SetKind {
   const char* name;
   CLSID clsid;
   std::unique_ptr<SetDriver> (*early)(IDispatch*);
+  std::unique_ptr<SetDriver> (*entries)(IDispatch*);
 };
 
-template <class Set>
-std::unique_ptr<SetDriver> MakeEarly(IDispatch* set) {
-  return std::make_unique<EarlyDriver<Set>>(set);
+template <class Driver>
+std::unique_ptr<SetDriver> Make(IDispatch* set) {
+  return std::make_unique<Driver>(set);
 }
 
 const SetKind kSetKinds[] = {
-    {"StreamResultSet", host::CLSID_StreamResultSet, MakeEarly<IStreamResultSet>},
-    {"BlockResultSet", host::CLSID_BlockResultSet, MakeEarly<IBlockResultSet>},
-    {"ComponentResultSet", host::CLSID_ComponentResultSet, MakeEarly<IComponentResultSet>},
+    {"StreamResultSet", host::CLSID_StreamResultSet, Make<EarlyDriver<IStreamResultSet>>,
+     Make<EntriesDriver<IStreamResultSet>>},
+    {"BlockResultSet", host::CLSID_BlockResultSet, Make<EarlyDriver<IBlockResultSet>>,
+     Make<EntriesDriver<IBlockResultSet>>},
+    {"ComponentResultSet", host::CLSID_ComponentResultSet, Make<EarlyDriver<IComponentResultSet>>,
+     Make<EntriesDriver<IComponentResultSet>>},
 };
 
-enum class Binding { Early, Late };
+enum class Binding { Early, Late, Entries };
 
 std::unique_ptr<SetDriver> Drive(const SetKind& kind, Binding binding, IDispatch* set) {
-  if (binding == Binding::Early) return kind.early(set);
+  switch (binding) {
+    case Binding::Early: return kind.early(set);
+    case Binding::Entries: return kind.entries(set);
+    case Binding::Late: break;
+  }
   return std::make_unique<LateDriver>(set);
 }
 
@@ -323,7 +387,7 @@ TEST_P(ResultSetRulesTest, KeepOrderAndLookupsOverManyEntries) {
   com::Ref<IDispatch> set = library_.Create(Kind().clsid);
   ASSERT_TRUE(set);
   std::unique_ptr<SetDriver> driver = Drive(Kind(), Bound(), set.get());
-  const int kNames = Bound() == Binding::Early ? 20000 : 3000;
+  const int kNames = Bound() == Binding::Late ? 3000 : 20000;
   for (int i = 0; i < kNames; ++i) {
     const std::string name = "NAME_" + std::to_string(i);
     driver->Add({name, std::to_string(i), "K", "C"});
@@ -397,10 +461,12 @@ TEST_P(ResultSetRulesTest, LongTextsReadBackWholeAcrossTheStoragePieces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSets, ResultSetRulesTest,
-                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(Binding::Early, Binding::Late)),
+                         ::testing::Combine(::testing::Values(0, 1, 2),
+                                            ::testing::Values(Binding::Early, Binding::Late, Binding::Entries)),
                          [](const auto& info) {
+                           const Binding binding = std::get<1>(info.param);
                            return std::string(kSetKinds[std::get<0>(info.param)].name) +
-                                  (std::get<1>(info.param) == Binding::Early ? "Early" : "Late");
+                                  (binding == Binding::Early ? "Early" : binding == Binding::Late ? "Late" : "Entries");
                          });
 
 class ResultItemsTest : public ::testing::Test {
@@ -494,6 +560,55 @@ TEST_F(ResultItemsTest, TheCollectionSeesLaterAddsAndItemsOutliveTheirSet) {
   ASSERT_EQ(added->get_Value(&text), S_OK);
   EXPECT_EQ(TakeText(text), "4");
   EXPECT_EQ(NameAt(*com::Variant::Text("B").get()), "B");
+}
+
+TEST_F(ResultItemsTest, EntriesAreHandedOutOnlyForPositionsOfTheSet) {
+  com::Ref<IResultEntries> entries = items_.As<IResultEntries>();
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(entries.As<IResultItems>().get(), static_cast<IResultItems*>(entries.get())) << "one object, one pointer";
+  const ResultEntryTexts untouched{u"x", {9, 9, 9, 9}};
+  const struct {
+    const char* what;
+    LONG first, count;
+    std::string expected;  // the names read, or the failure
+  } cases[] = {
+      {"all", 1, 3, "A B C"},
+      {"the last", 3, 1, "C"},
+      {"none", 7, 0, ""},
+      {"position 0", 0, 1, Failed(DISP_E_BADINDEX, "There is no entry at position 0: the list holds 3 entries")},
+      {"past the end", 2, 3, Failed(DISP_E_BADINDEX, "There is no entry at position 4: the list holds 3 entries")},
+      {"beyond any position", 2, 0x7FFFFFFF,
+       Failed(DISP_E_BADINDEX, "There is no entry at position 2147483647: the list holds 3 entries")},
+  };
+  for (const auto& c : cases) {
+    std::vector<ResultEntryTexts> texts(3, untouched);
+    const HRESULT hr = entries->Entries(c.first, c.count, texts.data());
+    std::string got;
+    if (FAILED(hr)) {
+      got = Failed(hr, com::TakeErrorDescription());
+      for (const ResultEntryTexts& t : texts) EXPECT_EQ(t.text, untouched.text) << c.what << ": nothing is written";
+    }
+    for (LONG i = 0; SUCCEEDED(hr) && i < c.count; ++i) got += (i ? " " : "") + EntryOf(texts[static_cast<std::size_t>(i)]).name;
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
+  EXPECT_EQ(entries->Entries(1, 1, nullptr), E_POINTER);
+}
+
+TEST_F(ResultItemsTest, EntriesKeepTheirTextsWhileTheSetGrowsAndOutliveIt) {
+  com::Ref<IResultEntries> entries = items_.As<IResultEntries>();
+  ASSERT_TRUE(entries);
+  ResultEntryTexts first[3];
+  ASSERT_EQ(entries->Entries(1, 3, first), S_OK);
+  for (int i = 0; i < 20000; ++i) {
+    com::Bstr name("N" + std::to_string(i)), value(std::string(static_cast<std::size_t>(i % 300), 'x'));
+    ASSERT_EQ(stream_->Add(name.get(), value.get(), nullptr, nullptr, nullptr), S_OK);
+  }
+  stream_.reset();
+  set_.reset();
+  EXPECT_EQ(EntryOf(first[1]), (Entry{"B", "2", "K", ""}));
+  ResultEntryTexts last{};
+  ASSERT_EQ(entries->Entries(20003, 1, &last), S_OK);
+  EXPECT_EQ(EntryOf(last), (Entry{"N19999", std::string(19999 % 300, 'x'), "", ""}));
 }
 
 TEST_F(ResultItemsTest, NullResultPointersAreRefused) {
