@@ -1,5 +1,6 @@
 #include "cli/import_context.h"
 
+#include <array>
 #include <cstdio>
 
 namespace corvane::cli {
@@ -67,13 +68,13 @@ HRESULT ResultRows::ReadItemByItem(IResultItems* items, LONG count) {
 void ResultRows::Write(JsonSink& out) const {
   out.BeginArray(JsonSink::Layout::kLines);
   for (const ResultEntryTexts& row : rows_) {
-    out.BeginArray(JsonSink::Layout::kFlat);
+    std::array<std::u16string_view, 4> texts;
     const OLECHAR* text = row.text;
-    for (ULONG length : row.length) {
-      out.String(std::u16string_view(text, length));
-      text += length;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      texts[k] = std::u16string_view(text, row.length[k]);
+      text += row.length[k];
     }
-    out.EndArray();
+    out.Strings(texts);
   }
   out.EndArray();
 }

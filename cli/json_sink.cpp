@@ -32,6 +32,12 @@ void JsonSink::Value(const Json& value) {
   }
 }
 
+void JsonSink::Strings(std::span<const std::u16string_view> utf16) {
+  BeginArray(Layout::kFlat);
+  for (std::u16string_view text : utf16) String(text);
+  EndArray();
+}
+
 void JsonTreeSink::String(std::u16string_view utf16) { Put(Json(com::Utf8FromUtf16(utf16))); }
 
 void JsonTreeSink::Put(Json value) {

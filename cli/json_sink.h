@@ -9,6 +9,7 @@
 // the output it writes to failed: it then keeps taking parts and drops them, and Failed() says so.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ class JsonSink {
   virtual void String(std::string_view utf8) = 0;
   // A text in UTF-16, converted as com::Utf8FromUtf16 converts it.
   virtual void String(std::u16string_view utf16) = 0;
+  // A kFlat array of the texts in UTF-16, the same as BeginArray(kFlat), String of each and
+  // EndArray (the rows of a result set, which a sink may write in one step).
+  virtual void Strings(std::span<const std::u16string_view> utf16);
   // NaN and infinities are written as null.
   virtual void Number(double value) = 0;
   virtual void Bool(bool value) = 0;

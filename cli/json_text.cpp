@@ -113,6 +113,51 @@ void JsonTextWriter::String(std::string_view utf8) {
 
 void JsonTextWriter::String(std::u16string_view utf16) {
   BeforeValue();
+  QuotedUtf16(utf16);
+}
+
+void JsonTextWriter::Strings(std::span<const std::u16string_view> utf16) {
+  BeforeValue();
+  // Texts of plain ASCII without escapes, the usual row, straight into room made for all of them
+  // at once; anything else text by text.
+  std::size_t room = 2;
+  for (std::u16string_view text : utf16) room += text.size() + 4;  // quotes, comma and blank
+  const std::size_t start = text_.size();
+  text_.resize(start + room);
+  char* out = text_.data() + start;
+  *out++ = '[';
+  bool plain = true;
+  for (std::size_t k = 0; k < utf16.size() && plain; ++k) {
+    if (k > 0) {
+      *out++ = ',';
+      *out++ = ' ';
+    }
+    *out++ = '"';
+    for (char16_t c : utf16[k]) {
+      if (c >= 0x80 || NeedsEscape(static_cast<unsigned char>(c))) {
+        plain = false;
+        break;
+      }
+      *out++ = static_cast<char>(c);
+    }
+    *out++ = '"';
+  }
+  if (plain) {
+    *out++ = ']';
+    text_.resize(static_cast<std::size_t>(out - text_.data()));
+  } else {
+    text_.resize(start);
+    text_.push_back('[');
+    for (std::size_t k = 0; k < utf16.size(); ++k) {
+      if (k > 0) Literal(", ");
+      QuotedUtf16(utf16[k]);
+    }
+    text_.push_back(']');
+  }
+  MaybeFlush();
+}
+
+void JsonTextWriter::QuotedUtf16(std::u16string_view utf16) {
   // ASCII, the usual text, is narrowed here: a text without escapes straight into room made for it
   // at once, one with escapes character by character; anything else goes through the platform's
   // conversion.

@@ -37,6 +37,7 @@ class JsonTextWriter final : public JsonSink {
   void EndArray() override;
   void String(std::string_view utf8) override;
   void String(std::u16string_view utf16) override;
+  void Strings(std::span<const std::u16string_view> utf16) override;
   void Number(double value) override;
   void Bool(bool value) override;
   void Null() override;
@@ -55,6 +56,8 @@ class JsonTextWriter final : public JsonSink {
   void BeforeValue();
   void NewLine(std::size_t indent);
   void Quoted(std::string_view utf8);
+  // A UTF-16 text, quoted.
+  void QuotedUtf16(std::u16string_view utf16);
   // A UTF-16 text with an escape or a character beyond ASCII, quoted.
   void StringWithEscapes(std::u16string_view utf16);
   void Literal(std::string_view text) { text_.append(text); }

@@ -48,6 +48,11 @@ void Document(JsonSink& out) {
     out.String(std::u16string_view(u""));
     out.EndArray();
   }
+  // Rows in one step: beyond ASCII, plain, with an escape, none.
+  const std::u16string_view rows[][4] = {
+      {u"PRES", u"2", u"\u00b0C", u""}, {u"PRES", u"2", u"bar", u"WATER"}, {u"Q", u"a\"b", u"", u"\t"}};
+  for (const auto& row : rows) out.Strings(row);
+  out.Strings({});
   out.EndArray();
   out.EndObject();
   out.BeginObject();
@@ -84,7 +89,11 @@ constexpr const char* kDocumentText = R"({
       "id": "S1",
       "results": [
         ["MASSFLMX", "1.5", "°C", ""],
-        ["TEMP", "1.5", "°C", ""]
+        ["TEMP", "1.5", "°C", ""],
+        ["PRES", "2", "°C", ""],
+        ["PRES", "2", "bar", "WATER"],
+        ["Q", "a\"b", "", "\t"],
+        []
       ]
     },
     {
@@ -132,9 +141,16 @@ TEST(JsonText, TextsAreEscapedAsJsonRequires) {
     EXPECT_EQ(cli::JsonText(Json(c.utf8)), c.text) << "given in UTF-8";
     std::string from_utf16;
     JsonTextWriter writer([&](std::string_view piece) { return from_utf16.append(piece), true; });
-    writer.String(std::u16string_view(com::Utf16FromUtf8(c.utf8)));
+    const std::u16string utf16 = com::Utf16FromUtf8(c.utf8);
+    writer.String(std::u16string_view(utf16));
     writer.Finish();
     EXPECT_EQ(from_utf16, c.text) << "given in UTF-16";
+    std::string row;
+    JsonTextWriter rows([&](std::string_view piece) { return row.append(piece), true; });
+    const std::u16string_view texts[] = {u"plain", utf16, utf16};
+    rows.Strings(texts);
+    rows.Finish();
+    EXPECT_EQ(row, "[\"plain\", " + c.text + ", " + c.text + "]") << "in a row of texts";
   }
   std::string lone;
   JsonTextWriter writer([&](std::string_view piece) { return lone.append(piece), true; });
