@@ -13,10 +13,13 @@
 // and a larger one the same records followed by blanks; records are blank-padded, without zero
 // bytes; IDs are not blank; the counts of TKINFO and TKCOMP agree with the lists.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
-#include <functional>
+#include <fstream>
+#include <initializer_list>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,39 @@ struct ArrayShape {
   int by = -1;
 };
 
+constexpr std::size_t kMaxArrays = 11;  // the most array arguments of a routine (TKICST)
+constexpr std::size_t kMaxCounts = 3;   // the most count arguments (TKTRRS)
+
+// The count arguments of one call, held in place.
+class Counts {
+ public:
+  Counts() = default;
+  Counts(std::initializer_list<tk_int> counts) {
+    FUZZ_CHECK(counts.size() <= kMaxCounts);
+    for (tk_int count : counts) counts_[size_++] = count;
+  }
+  // `size` counts of `value`.
+  static Counts Of(std::size_t size, tk_int value) {
+    Counts counts;
+    FUZZ_CHECK(size <= kMaxCounts);
+    counts.size_ = size;
+    counts.counts_.fill(value);
+    return counts;
+  }
+  tk_int& operator[](std::size_t i) { return counts_[i]; }
+  tk_int operator[](std::size_t i) const { return counts_[i]; }
+  tk_int* data() { return counts_.data(); }
+  const tk_int* begin() const { return counts_.data(); }
+  const tk_int* end() const { return counts_.data() + size_; }
+  tk_int* begin() { return counts_.data(); }
+  tk_int* end() { return counts_.data() + size_; }
+  bool operator==(const Counts& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+
+ private:
+  std::array<tk_int, kMaxCounts> counts_{};
+  std::size_t size_ = 0;
+};
+
 // What one call served: its counts and status as it left them, and the bytes of every array (views
 // of the exactly sized buffers the call was handed, kept with it; moved, never copied).
 struct Served {
@@ -54,46 +90,52 @@ struct Served {
   Served(Served&&) = default;
   Served& operator=(Served&&) = default;
 
-  std::vector<tk_int> counts;
+  Counts counts;
   tk_int status = -1;
-  std::vector<std::vector<char>> buffers;
-  std::vector<std::string_view> arrays;
+  std::array<std::vector<char>, kMaxArrays> buffers;
+  std::array<std::string_view, kMaxArrays> arrays;
 };
 
-using Routine = std::function<void(tk_int* counts, char** arrays, tk_int* status)>;
-
-// Calls `routine` with arrays sized exactly for `rooms` (no buffer at all for a room below 1).
-Served Serve(const std::vector<ArrayShape>& shapes, const Routine& routine, std::vector<tk_int> rooms) {
+// Calls `routine(counts, arrays, status)` with arrays sized exactly for `rooms` (no buffer at all
+// for a room below 1).
+template <class Routine>
+Served Serve(std::span<const ArrayShape> shapes, const Routine& routine, const Counts& rooms) {
+  FUZZ_CHECK(shapes.size() <= kMaxArrays);
   Served served;
-  std::vector<char*> pointers;
-  served.buffers.reserve(shapes.size());
-  served.arrays.reserve(shapes.size());
-  pointers.reserve(shapes.size());
-  for (const ArrayShape& shape : shapes) {
+  std::array<char*, kMaxArrays> pointers{};
+  for (std::size_t j = 0; j < shapes.size(); ++j) {
+    const ArrayShape& shape = shapes[j];
     tk_int room = rooms[static_cast<std::size_t>(shape.count)];
     if (shape.by >= 0) {
       const tk_int second = rooms[static_cast<std::size_t>(shape.by)];
       room = room > 0 && second > 0 ? room * second : 0;
     }
-    std::vector<char>& bytes = served.buffers.emplace_back(
-        room > 0 ? static_cast<std::size_t>(room) * shape.per_entry * shape.element_size : 0,
-        static_cast<char>(kUnwritten));
-    pointers.push_back(bytes.empty() ? nullptr : bytes.data());
-    served.arrays.emplace_back(bytes.data(), bytes.size());
+    std::vector<char>& bytes = served.buffers[j];
+    if (room > 0) bytes.assign(static_cast<std::size_t>(room) * shape.per_entry * shape.element_size, static_cast<char>(kUnwritten));
+    pointers[j] = bytes.empty() ? nullptr : bytes.data();
+    served.arrays[j] = std::string_view(bytes.data(), bytes.size());
   }
-  served.counts = std::move(rooms);
+  served.counts = rooms;
   routine(served.counts.data(), pointers.data(), &served.status);
   return served;
+}
+
+template <class Routine>
+Served Serve(std::initializer_list<ArrayShape> shapes, const Routine& routine, const Counts& rooms) {
+  return Serve(std::span<const ArrayShape>(shapes.begin(), shapes.size()), routine, rooms);
 }
 
 // The records of a text array: blank-padded texts without zero bytes.
 void CheckTextRecords(std::string_view bytes) { FUZZ_CHECK(bytes.find('\0') == std::string_view::npos); }
 
+bool AllBlank(std::string_view bytes) { return bytes.find_first_not_of(' ') == std::string_view::npos; }
+
 // Calls `routine` with every kind of room and checks that the answers agree; returns the answer
 // with rooms of exactly the true counts.
-Served CheckRooms(const std::vector<ArrayShape>& shapes, const Routine& routine, std::size_t count_arguments) {
-  const Served probe = Serve(shapes, routine, std::vector<tk_int>(count_arguments, 0));
-  const std::vector<tk_int> truth = probe.counts;
+template <class Routine>
+Served CheckRooms(std::span<const ArrayShape> shapes, const Routine& routine, std::size_t count_arguments) {
+  const Served probe = Serve(shapes, routine, Counts::Of(count_arguments, 0));
+  const Counts truth = probe.counts;
   for (tk_int n : truth) FUZZ_CHECK(n >= 0 && n <= 32767);
   Served exact = Serve(shapes, routine, truth);
   FUZZ_CHECK(exact.counts == truth);
@@ -101,16 +143,19 @@ Served CheckRooms(const std::vector<ArrayShape>& shapes, const Routine& routine,
   for (std::size_t j = 0; j < shapes.size(); ++j)
     if (shapes[j].text) CheckTextRecords(exact.arrays[j]);
 
-  const auto with = [&](auto change) {
-    std::vector<tk_int> rooms = truth;
-    for (tk_int& room : rooms) room = change(room);
-    return rooms;
+  // Rooms one short, one, none (-1), two more than needed and half.
+  const auto room_of = [](int variation, tk_int n) -> tk_int {
+    switch (variation) {
+      case 0: return n > 0 ? n - 1 : 0;
+      case 1: return 1;
+      case 2: return -1;
+      case 3: return n + 2;
+      default: return n / 2;
+    }
   };
-  const std::vector<std::vector<tk_int>> variations = {
-      with([](tk_int n) { return n > 0 ? n - 1 : 0; }), with([](tk_int) { return 1; }),
-      with([](tk_int) { return -1; }), with([](tk_int n) { return n + 2; }),
-      with([](tk_int n) { return n / 2; })};
-  for (const std::vector<tk_int>& rooms : variations) {
+  for (int variation = 0; variation < 5; ++variation) {
+    Counts rooms = truth;
+    for (tk_int& room : rooms) room = room_of(variation, room);
     const Served served = Serve(shapes, routine, rooms);
     FUZZ_CHECK(served.counts == truth);
     FUZZ_CHECK(served.status == exact.status);
@@ -123,11 +168,15 @@ Served CheckRooms(const std::vector<ArrayShape>& shapes, const Routine& routine,
       const std::size_t entry_bytes = shape.per_entry * shape.element_size;
       const std::size_t common = static_cast<std::size_t>(std::min(room, n)) * entry_bytes;
       FUZZ_CHECK(served.arrays[j].compare(0, common, exact.arrays[j], 0, common) == 0);
-      if (shape.text && room > n)
-        FUZZ_CHECK(served.arrays[j].substr(common) == std::string(served.arrays[j].size() - common, ' '));
+      if (shape.text && room > n) FUZZ_CHECK(AllBlank(served.arrays[j].substr(common)));
     }
   }
   return exact;
+}
+
+template <class Routine>
+Served CheckRooms(std::initializer_list<ArrayShape> shapes, const Routine& routine, std::size_t count_arguments) {
+  return CheckRooms(std::span<const ArrayShape>(shapes.begin(), shapes.size()), routine, count_arguments);
 }
 
 std::vector<std::string> RecordsOf(std::string_view bytes, std::size_t width) {
@@ -262,7 +311,7 @@ void CheckBlockResults(const std::string& name, bool known) {
                reinterpret_cast<double*>(arrays[5]), arrays[6], 12, arrays[7], 16);
       },
       2);
-  FUZZ_CHECK(served.counts == (std::vector<tk_int>{entries, fields}));
+  FUZZ_CHECK(served.counts == (Counts{entries, fields}));
   std::vector<tk_int> types(static_cast<std::size_t>(entries));
   if (entries > 0) std::memcpy(types.data(), served.arrays[2].data(), types.size() * sizeof(tk_int));
   for (tk_int type : types) FUZZ_CHECK(type >= 1 && type <= 3);
@@ -461,7 +510,7 @@ void CheckCompressor(const std::string& name, bool known) {
                         arrays[2], 12, arrays[3], 16, status);
         },
         2);
-    FUZZ_CHECK(served.counts == (std::vector<tk_int>{table.per_row, table.rows}));
+    FUZZ_CHECK(served.counts == (Counts{table.per_row, table.rows}));
     FUZZ_CHECK(ModelStatus(served.status, known));
     if (first_status == -2) first_status = served.status;
     FUZZ_CHECK(served.status == first_status);
@@ -641,7 +690,7 @@ void CheckSection(const std::string& name, tk_int column, const std::string& typ
     const std::string flag(1, listed ? flags[v] : ' ');
     FUZZ_CHECK(!variable.empty());
     std::string basis(12, ' '), units(16, ' ');
-    const Routine point_read = [&](tk_int* counts, char** arrays, tk_int* call_status) {
+    const auto point_read = [&](tk_int* counts, char** arrays, tk_int* call_status) {
       call([&](std::string& block, tk_int& c, std::string& section, tk_int& n) {
         std::string asked_name = Field(variable, 12), asked_flag = flag;
         TKSCPR(block.data(), 256, &c, section.data(), 12, &n, &counts[0], reinterpret_cast<tk_int*>(arrays[0]),
@@ -651,7 +700,7 @@ void CheckSection(const std::string& name, tk_int column, const std::string& typ
       });
     };
     if (!listed) {
-      const Served unknown = Serve({{0, 1, sizeof(tk_int), false}, {0, 1, sizeof(double), false}}, point_read, {points});
+      const Served unknown = Serve({{0, 1, sizeof(tk_int), false}, {0, 1, sizeof(double), false}}, point_read, Counts{points});
       FUZZ_CHECK(unknown.status == TK_UNKNOWN_ITEM && unknown.counts[0] == points);
       FUZZ_CHECK(unknown.arrays[1] == std::string(static_cast<std::size_t>(points) * sizeof(double),
                                                   static_cast<char>(kUnwritten)));
@@ -737,7 +786,7 @@ void CheckInternalStreamsAndReboiler(const std::string& name, bool known) {
                status);
       },
       3);
-  FUZZ_CHECK(reboiler.counts == (std::vector<tk_int>{sizes[0], sizes[1], sizes[2]}));
+  FUZZ_CHECK(reboiler.counts == (Counts{sizes[0], sizes[1], sizes[2]}));
   FUZZ_CHECK(reboiler.status == ItemStatus(thermosyphon, known));
   CheckRealList(reboiler);
 }
@@ -903,7 +952,7 @@ void CheckNoResults() {
     FUZZ_CHECK(list.counts[0] == 0);
     FUZZ_CHECK(list.status == TK_NO_RESULTS);
   }
-  FUZZ_CHECK(Components().counts == (std::vector<tk_int>{0, 0}));
+  FUZZ_CHECK(Components().counts == (Counts{0, 0}));
   char name[256];
   std::memset(name, ' ', sizeof name);
   tk_int count = -1, status = -1;
@@ -977,14 +1026,16 @@ ToolkitSession& Session() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ToolkitSession& session = Session();
-  const tk_int status = session.Read(std::string(reinterpret_cast<const char*>(data), size));
+  static const std::string run = (session.Folder() / "run.sum.json").string();
+  std::ofstream(run, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                               static_cast<std::streamsize>(size));
+  const tk_int status = session.ReadFile(run);
   FUZZ_CHECK(status >= TK_OK && status <= corvane::toolkit::kLastStatus);
   if (status == TK_OK) {
     CheckRun();
   } else {
     FUZZ_CHECK(status == TK_SUMMARY_INVALID || status == TK_CANNOT_READ);
-    const std::vector<std::string> log = session.LogLines();
-    FUZZ_CHECK(!log.empty() && log.back().rfind("TKINI2: failed with status " + std::to_string(status), 0) == 0);
+    FUZZ_CHECK(session.LastLogLine().rfind("TKINI2: failed with status " + std::to_string(status), 0) == 0);
     CheckNoResults();
   }
   ToolkitSession::Close();

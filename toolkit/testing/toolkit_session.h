@@ -137,6 +137,16 @@ class ToolkitSession {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
+  // The last line of the log (empty for an empty log).
+  std::string LastLogLine() const {
+    std::ifstream in(log_, std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = std::move(read).str();
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::size_t start = text.rfind('\n');
+    return start == std::string::npos ? text : text.substr(start + 1);
+  }
   // The last line of the log before the status line TKINI2 ends a failure with.
   std::string Reason() const {
     std::vector<std::string> lines = LogLines();
