@@ -285,6 +285,34 @@ TEST_F(SettingFiles, AnInvalidPropertiesFileFailsTheReadWithItsPosition) {
             "TKINI2: " + properties.string() + ":2:9: the property \"MUMX\" is listed twice in this property set");
 }
 
+// Setting files are parsed once for as long as they stay the same: a file rewritten between two
+// reads is read anew, whether it became invalid, lost the set asked for, or changed what a run's
+// property value may name.
+TEST(SettingFilesReadAgain, AreReadAnewOnceTheirTextChanged) {
+  ToolkitSession session;
+  const std::string run = Document(
+      R"("streams": [{"id": "S1", "type": "MATERIAL", "property_values": [{"property": "KMX", "set": "THERMO", "value": 0.1}]}])");
+  const std::string units = session.UnitsPath().string(), properties = session.PropertiesPath().string();
+  session.Write("properties.cfg", "set THERMO\n  KMX\nend\n");
+  EXPECT_EQ(session.Read(run), TK_OK);
+  EXPECT_EQ(session.Read(run), TK_OK);
+
+  session.Write("properties.cfg", "set THERMO\n  MUMX\nend\n");
+  EXPECT_EQ(session.Read(run), TK_SUMMARY_INVALID);
+  EXPECT_NE(session.Reason().find("the property set \"THERMO\" does not list the property \"KMX\""), std::string::npos);
+  session.Write("properties.cfg", "set THERMO\n  KMX\nend\n");
+  EXPECT_EQ(session.Read(run), TK_OK);
+
+  session.Write("units.cfg", "unit TEMP K 1\nset ENG\n  TEMP K\nend\n");
+  EXPECT_EQ(session.Read(run), TK_UNITS_SET_UNDEFINED);
+  EXPECT_EQ(session.Reason(), "TKINI2: the units set \"SI\" is not defined in " + units);
+  session.Write("units.cfg", "set SI\n  TEMP K\nend\nunits TEMP K 1\n");
+  EXPECT_EQ(session.Read(run), TK_SETTINGS_INVALID);
+  EXPECT_EQ(session.Reason(), "TKINI2: " + units + ":4:1: unknown statement \"units\"");
+  session.Write("units.cfg", ToolkitSession::kUnits);
+  EXPECT_EQ(session.Read(run), TK_OK);
+}
+
 struct SettingCase {
   const char* name;
   const char* text;

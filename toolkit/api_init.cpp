@@ -36,6 +36,20 @@ int ReadNamedFile(std::string_view kind, std::string_view given, std::string& pa
   return status;
 }
 
+// Reads the setting file `text` came from into `settings` unless `read_from`, the text `settings`
+// was read from, is the same: settings are parsed once for as long as their files stay the same.
+// On failure `settings` and `read_from` are left as they were.
+template <class Settings, class Reader>
+bool ReadSettingsOnce(std::string& text, Settings& settings, std::string& read_from, Reader read,
+                      SettingFailure& failure) {
+  if (text == read_from) return true;
+  Settings fresh;
+  if (!read(text, fresh, failure)) return false;
+  settings = std::move(fresh);
+  read_from.swap(text);
+  return true;
+}
+
 int Initialise(const std::string& units_set, const std::string& units_given, const std::string& properties_given,
                const UnitFile& results, double missing) {
   Session& session = TheSession();
@@ -43,14 +57,14 @@ int Initialise(const std::string& units_set, const std::string& units_given, con
   std::string units_path, units_text;
   if (int status = ReadNamedFile("units file", units_given, units_path, units_text); status != TK_OK) return status;
   LogLine(std::string(kRoutine) + ": units file " + units_path + ", units set " + units_set);
-  UnitsSettings units;
   SettingFailure setting_failure;
-  if (!ReadUnitsSettings(units_text, units, setting_failure)) {
+  if (!ReadSettingsOnce(units_text, session.units_settings, session.units_text, &ReadUnitsSettings,
+                        setting_failure)) {
     LogLine(std::string(kRoutine) + ": " + units_path + ":" + std::to_string(setting_failure.line) + ":" +
             std::to_string(setting_failure.column) + ": " + setting_failure.message);
     return TK_SETTINGS_INVALID;
   }
-  if (!units.Set(units_set)) {
+  if (!session.units_settings.Set(units_set)) {
     LogLine(std::string(kRoutine) + ": the units set \"" + units_set + "\" is not defined in " + units_path);
     return TK_UNITS_SET_UNDEFINED;
   }
@@ -60,8 +74,8 @@ int Initialise(const std::string& units_set, const std::string& units_given, con
       status != TK_OK)
     return status;
   LogLine(std::string(kRoutine) + ": properties file " + properties_path);
-  PropertySettings properties;
-  if (!ReadPropertySettings(properties_text, properties, setting_failure)) {
+  if (!ReadSettingsOnce(properties_text, session.property_settings, session.properties_text,
+                        &ReadPropertySettings, setting_failure)) {
     LogLine(std::string(kRoutine) + ": " + properties_path + ":" + std::to_string(setting_failure.line) + ":" +
             std::to_string(setting_failure.column) + ": " + setting_failure.message);
     return TK_SETTINGS_INVALID;
@@ -74,7 +88,7 @@ int Initialise(const std::string& units_set, const std::string& units_given, con
   }
   Summary summary;
   TextFailure failure;
-  if (!ReadSummaryInPlace(results_text, missing, properties, summary, failure)) {
+  if (!ReadSummaryInPlace(results_text, missing, session.property_settings, summary, failure)) {
     LogLine(std::string(kRoutine) + ": " +
             LocatedMessage(results.path, PositionOf(results_text, failure.offset), failure.message));
     return TK_SUMMARY_INVALID;
@@ -88,9 +102,7 @@ int Initialise(const std::string& units_set, const std::string& units_given, con
           Count(summary.extra_components.size(), "extra component", "extra components"));
   session.summary = std::move(summary);
   session.missing = missing;
-  session.units_settings = std::move(units);
   session.units_set = units_set;
-  session.property_settings = std::move(properties);
   return TK_OK;
 }
 
@@ -153,8 +165,6 @@ extern "C" TK_API void TKCLOS(tk_int* results_unit, tk_int* aux_unit1, tk_int* a
     session.summary.reset();
     session.sub_column_block.clear();
     session.sub_column = 0;
-    session.units_settings = UnitsSettings();
-    session.property_settings = PropertySettings();
     session.units_set.clear();
   });
 }

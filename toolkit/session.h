@@ -25,9 +25,14 @@ struct Session {
   std::optional<int> log_unit;     // the log unit of the last TKINI2
   std::optional<Summary> summary;  // the run of the last successful TKINI2
   double missing = 1e35;           // the missing-value threshold of that TKINI2
+  // The setting files as last read, each with the text it was read from (the settings of an empty
+  // text at first). They are the run's settings while there is a run; a TKINI2 that finds the
+  // same texts again does not parse them anew, and TKCLOS keeps them for the next one.
   UnitsSettings units_settings;
-  std::string units_set;           // the units set asked for, in upper case
+  std::string units_text;
   PropertySettings property_settings;
+  std::string properties_text;
+  std::string units_set;           // the units set asked for, in upper case
   // The block (ID) and column of the last TKNPET call since TKINI2: the column TKPTPP answers for.
   std::string sub_column_block;
   int sub_column = 0;
