@@ -225,7 +225,7 @@ bool JsonReader::Open(std::string& text) {
   if (view[first] != '{') return Reject(first, "a summary file is one JSON object, beginning with \"{\"");
 
   // When iterate fails no document was started, and it has no position to ask for.
-  if (auto error = parser_.iterate(text_.data(), length_, text_.size()).get(document_))
+  if (auto error = parser_->iterate(text_.data(), length_, text_.size()).get(document_))
     return Reject(error == simdjson::UNESCAPED_CHARS ? FirstControlInText(view) : length_, JsonFailureMessage(error));
   if (auto error = document_.get_value().get(root_)) return RejectJson(error);
   return true;

@@ -60,6 +60,8 @@ class JsonReader {
  public:
   // `missing` is served for a real that is null or left out.
   explicit JsonReader(double missing) : missing_(missing) {}
+  // The same, parsing with `parser`, whose buffers outlive the reader for the next text it reads.
+  JsonReader(double missing, ondemand::parser& parser) : missing_(missing), parser_(&parser) {}
   JsonReader(const JsonReader&) = delete;
   JsonReader& operator=(const JsonReader&) = delete;
 
@@ -148,7 +150,8 @@ class JsonReader {
   std::size_t length_ = 0;  // of the document
   bool bom_ = false;        // it began with a byte order mark, read as blanks
   std::string code_page_;   // the last text converted to the code page
-  ondemand::parser parser_;
+  ondemand::parser own_parser_;
+  ondemand::parser* parser_ = &own_parser_;
   ondemand::document document_;
   ondemand::value root_;
   bool failed_ = false;

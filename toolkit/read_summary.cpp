@@ -182,8 +182,17 @@ bool ReadSummary(std::string_view text, double missing, const PropertySettings& 
 
 bool ReadSummaryInPlace(std::string& text, double missing, const PropertySettings& property_sets, Summary& out,
                         TextFailure& failure) {
+  // The parser's buffers are kept from file to file while they are small: reading a small file
+  // again allocates none. The room of a larger file is given back once it is read.
+  constexpr std::size_t kKeptCapacity = 1 << 20;
+  thread_local ondemand::parser parser;
+  struct GiveBackLargeRoom {
+    ~GiveBackLargeRoom() {
+      if (parser.capacity() > kKeptCapacity) parser = ondemand::parser();
+    }
+  } give_back_large_room;
   out = Summary();
-  JsonReader json(missing);
+  JsonReader json(missing, parser);
   detail::ReadState state{json, property_sets, out, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   detail::Place root;
   detail::FieldSites sites;
