@@ -23,7 +23,9 @@ std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
 
 }  // namespace
 
-TextTable::TextTable() : spans_{Span{0, 0}}, slots_(kFirstSlots, kNoText) {}
+// The slots are made by the first Intern: a table that is never filled (that of a run refused or
+// forgotten) costs one small allocation.
+TextTable::TextTable() : spans_{Span{0, 0}} {}
 
 std::uint64_t TextTable::Hash(std::string_view text) {
   const char* p = text.data();
@@ -48,6 +50,7 @@ void TextTable::Grow() {
 
 TextId TextTable::Intern(std::string_view text) {
   if (text.empty()) return kNoText;
+  if (slots_.empty()) slots_.assign(kFirstSlots, kNoText);
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = Hash(text) & mask;
   for (; slots_[i] != kNoText; i = (i + 1) & mask) {
