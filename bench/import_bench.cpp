@@ -16,7 +16,9 @@
 //    writing the output's bytes in large writes), and the import of four times the plant.
 // Every figure is checked first: the child's output must hold what the reader answered here.
 // Each call is timed `--rounds` times and the fastest kept, so a loaded machine disturbs little;
-// the child import is run `--import-rounds` times and the fastest kept.
+// the child import is run `--import-rounds` times at each of several spots spread through the run
+// (between the kinds of calls measured here, and between the rounds of four times the plant), and
+// the fastest of all kept.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,9 +26,11 @@
 #include <array>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +73,7 @@ struct Options {
   std::string plant;  // a plant's prefix; empty: one is made
   std::string work;   // where plants and outputs go; empty: a new temporary folder
   int rounds = 3;
-  int import_rounds = 2;
+  int import_rounds = 1;
   bool growth = true;
   bool keep = false;
 };
@@ -153,12 +157,34 @@ bool MakePlant(const fs::path& prefix, const std::vector<std::string>& parameter
   return true;
 }
 
+// An environment variable set while this is alive, and then put back as it was.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 // The fastest of `rounds` runs of `corvane import` of `plant` into `output` (and the highest peak
 // of them); status -1 when one did not succeed. The program gets a registration store of its own
 // beside the output, so it registers and uses the libraries built with it, whatever the user's
-// store names.
+// store names (this process keeps its own).
 ChildRun ImportInChild(const Plant& plant, const std::string& output, int rounds) {
-  setenv("CORVANE_REGISTRY", (output + ".registry").c_str(), 1);
+  const ScopedVariable registry("CORVANE_REGISTRY", output + ".registry");
   ChildRun best;
   best.wall_seconds = 1e300;
   for (int r = 0; r < rounds; ++r) {
@@ -191,6 +217,44 @@ double LargeWrites(const std::string& path, int rounds) {
   fs::remove(copy);
   return seconds;
 }
+
+// The whole import of the plant, timed at spots spread through the run (before the reader is
+// measured in this process, between its kinds of calls, after them and between the rounds of
+// four times the plant): `rounds` runs at each spot, and after them the writing of the output's
+// bytes in large writes, one of the import's floors. The fastest of every spot is kept for both,
+// so that a spell of load on the machine weighs on the import and on its floors alike.
+class WholeImport {
+ public:
+  WholeImport(const Plant& plant, std::string output, int rounds)
+      : plant_(plant), output_(std::move(output)), rounds_(rounds) {
+    best_.wall_seconds = 1e300;
+  }
+
+  // One spot; false when an import failed.
+  bool Spot() {
+    const ChildRun run = ImportInChild(plant_, output_, rounds_);
+    if (run.status != 0) return false;
+    const long long peak = std::max(best_.peak_bytes, run.peak_bytes);
+    if (run.wall_seconds < best_.wall_seconds) best_ = run;
+    best_.peak_bytes = peak;
+    write_floor_ = std::min(write_floor_, LargeWrites(output_, 1));
+    ++spots_;
+    return true;
+  }
+
+  const std::string& output() const { return output_; }
+  const ChildRun& best() const { return best_; }
+  double write_floor() const { return write_floor_; }
+  int runs() const { return spots_ * rounds_; }
+
+ private:
+  const Plant& plant_;
+  std::string output_;
+  int rounds_;
+  ChildRun best_;
+  double write_floor_ = 1e300;
+  int spots_ = 0;
+};
 
 // ---- The reader in this process ------------------------------------------------------------------
 
@@ -774,9 +838,9 @@ int Run(const Options& options) {
   std::printf("plant: %s, %s\n", plant.summary.c_str(), MiB(plant.summary_bytes).c_str());
 
   // The whole import, as a user runs it.
-  const std::string output = (work / "plant.json").string();
-  const ChildRun whole = ImportInChild(plant, output, options.import_rounds);
-  if (whole.status != 0) return 1;
+  WholeImport whole(plant, (work / "plant.json").string(), options.import_rounds);
+  if (!whole.Spot()) return 1;
+  const std::string& output = whole.output();
   OutputCounts counts;
   std::string problem;
   if (!CountOutput(output, counts, problem)) {
@@ -787,7 +851,6 @@ int Run(const Options& options) {
     std::fprintf(stderr, "the import reported %lld errors (%s)\n", counts.errors, output.c_str());
     return 1;
   }
-  const double write_floor = LargeWrites(output, options.rounds);
 
   // The same plant in this process, kind by kind.
   InProcess in(plant, options.rounds);
@@ -821,6 +884,7 @@ int Run(const Options& options) {
     }
   }
   const double parse_floor = read + parse_new;
+  if (!whole.Spot()) return 1;
 
   Listed listed;
   IVQMapperReader* reader = in.reader();
@@ -833,6 +897,7 @@ int Run(const Options& options) {
   bool ok = MeasureResults<IStreamResultSet>(
       in, kinds[0], listed.streams.size(), [&](std::size_t i) { return StreamSet(reader, listed.streams[i]); },
       [&](std::size_t i) { return BareWalk(listed.streams[i]).text_bytes; });
+  ok = ok && whole.Spot();
   ok = ok && MeasureResults<IBlockResultSet>(in, kinds[1], listed.blocks.size(),
                                              [&](std::size_t i) { return BlockSet(reader, listed.blocks[i]); });
   ok = ok && MeasureResults<IComponentResultSet>(in, kinds[2], listed.components.size(), [&](std::size_t i) {
@@ -859,8 +924,9 @@ int Run(const Options& options) {
     return 1;
   }
   in.Close();
+  if (!whole.Spot()) return 1;
 
-  // Four times the plant.
+  // Four times the plant, its rounds and the plant's in turn.
   ChildRun grown;
   long long grown_bytes = 0;
   if (options.growth) {
@@ -869,10 +935,17 @@ int Run(const Options& options) {
                    {"--streams", "8000", "--blocks", "1600", "--columns", "120", "--hierarchies", "16"}, big))
       return 1;
     grown_bytes = big.summary_bytes;
-    grown = ImportInChild(big, (work / "plant4.json").string(), options.import_rounds);
+    grown.wall_seconds = 1e300;
+    for (int r = 0; r < options.import_rounds; ++r) {
+      const ChildRun run = ImportInChild(big, (work / "plant4.json").string(), 1);
+      if (run.status != 0) return 1;
+      const long long peak = std::max(grown.peak_bytes, run.peak_bytes);
+      if (run.wall_seconds < grown.wall_seconds) grown = run;
+      grown.peak_bytes = peak;
+      if (!whole.Spot()) return 1;
+    }
     fs::remove(work / "plant4.json");
     fs::remove(big.summary);
-    if (grown.status != 0) return 1;
   }
 
   // The report.
@@ -893,21 +966,24 @@ int Run(const Options& options) {
               static_cast<double>(writers.rows) / writers.json, static_cast<double>(writers.table_rows) / writers.sqlite,
               writers.table_rows);
 
+  const ChildRun& best = whole.best();
+  const double write_floor = whole.write_floor();
   double floors = parse_floor + write_floor;
   for (const Kind& k : kinds) floors += k.floor();
-  std::printf("\nwhole corvane import: %.2f s wall (%.2f s of processor), %.0f entries/s; target at least %.0f: %s\n",
-              whole.wall_seconds, whole.cpu_seconds, static_cast<double>(entries) / whole.wall_seconds,
-              kEntriesPerSecondTarget, Verdict(static_cast<double>(entries) / whole.wall_seconds >= kEntriesPerSecondTarget));
+  std::printf("\nwhole corvane import (the fastest of %d runs spread through this one): %.2f s wall (%.2f s of "
+              "processor), %.0f entries/s; target at least %.0f: %s\n",
+              whole.runs(), best.wall_seconds, best.cpu_seconds, static_cast<double>(entries) / best.wall_seconds,
+              kEntriesPerSecondTarget, Verdict(static_cast<double>(entries) / best.wall_seconds >= kEntriesPerSecondTarget));
   std::printf("sum of its floors: %.2f s (parse %.2f, calls %.2f, writing the output's bytes in large writes %.2f)\n",
               floors, parse_floor, floors - parse_floor - write_floor, write_floor);
-  std::printf("ratio import / floors: %.2f; target at most %.2f: %s\n", whole.wall_seconds / floors, kImportTarget,
-              Verdict(whole.wall_seconds / floors <= kImportTarget));
+  std::printf("ratio import / floors: %.2f; target at most %.2f: %s\n", best.wall_seconds / floors, kImportTarget,
+              Verdict(best.wall_seconds / floors <= kImportTarget));
   const long long allowed = static_cast<long long>(kMemoryFactor * static_cast<double>(plant.summary_bytes)) + kMemoryAllowance;
   std::printf("peak resident memory: %s = %.2f x the summary file; target at most %.0f x the file + 32 MiB = %s: %s\n",
-              MiB(whole.peak_bytes).c_str(), static_cast<double>(whole.peak_bytes) / static_cast<double>(plant.summary_bytes),
-              kMemoryFactor, MiB(allowed).c_str(), Verdict(whole.peak_bytes <= allowed));
+              MiB(best.peak_bytes).c_str(), static_cast<double>(best.peak_bytes) / static_cast<double>(plant.summary_bytes),
+              kMemoryFactor, MiB(allowed).c_str(), Verdict(best.peak_bytes <= allowed));
   if (options.growth) {
-    const double growth = grown.wall_seconds / whole.wall_seconds;
+    const double growth = grown.wall_seconds / best.wall_seconds;
     const long long grown_allowed =
         static_cast<long long>(kMemoryFactor * static_cast<double>(grown_bytes)) + kMemoryAllowance;
     std::printf("four times the plant (%s): %.2f s wall (%.2f s of processor), %.2f times the time; target at most "
