@@ -351,12 +351,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Environment& environment = Env();
   environment.host.ClearMessages();
   FuzzInput input(data, size);
-  corvane::fuzz::Script() = &input;
+  corvane::fuzz::StartScript(&input);
   {
     HostSession session(input);
     session.Run();
   }
-  corvane::fuzz::Script() = nullptr;
+  corvane::fuzz::StartScript(nullptr);
   FUZZ_CHECK(corvane::ComponentModule().CanUnload());
   FUZZ_CHECK(HostLibraryIdle());
   return 0;

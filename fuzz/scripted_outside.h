@@ -19,9 +19,16 @@
 // A routine without a role string (one added to the binding later) gets the safe general script:
 // one element written through every pointer it is given.
 //
+// The lists of one scripted run hold kRunEntries entries in all (TakeEntries): every count the
+// reader would size and walk takes its entries from what the run has left, so what an input costs
+// is bounded by the run's size, not by the product of the counts of nested lists. Counts of 0 and
+// below take nothing, and one count above 32767 per input is answered as drawn, so the reader's
+// refusals of negative and oversized counts stay reachable. A list of exactly 32767 entries is
+// never walked (the unit tests cover the limit itself).
+//
 // Texts come from a vocabulary of the words the reader compares with (MATERIAL, CONNECT, MIXED,
 // Main, B1.S1, ...), from raw input bytes, blanks or zero bytes. When the input runs out every
-// routine answers success, counts unchanged and blank records.
+// routine answers success, counts unchanged (as far as the run's entries go) and blank records.
 #pragma once
 
 #include <climits>
@@ -41,7 +48,7 @@
 
 namespace corvane::fuzz {
 
-// The input the scripted routines read; set for the length of one fuzz input.
+// The input the scripted routines read; set for the length of one fuzz input (StartScript).
 inline FuzzInput*& Script() {
   static FuzzInput* script = nullptr;
   return script;
@@ -49,6 +56,46 @@ inline FuzzInput*& Script() {
 inline FuzzInput& In() {
   static FuzzInput empty(nullptr, 0);
   return Script() ? *Script() : empty;
+}
+
+// A long list: 130 entries, just beyond the 128 passes from which coverage counts a loop as long
+// (the code and coverage of a list of 32767, a fraction of the time).
+inline constexpr std::int32_t kLongList = 130;
+
+// The entries all the lists of one scripted run hold together: room for many long lists.
+inline constexpr std::int32_t kRunEntries = 4096;
+
+// What the current run has not handed out yet: its entries, and its one count above 32767.
+struct RunLeft {
+  std::int32_t entries = kRunEntries;
+  bool oversized = true;
+};
+inline RunLeft& Left() {
+  static RunLeft left;
+  return left;
+}
+
+// Starts the script of one input (null: none) with all of the run left.
+inline void StartScript(FuzzInput* input) {
+  Script() = input;
+  Left() = RunLeft{};
+}
+
+// A count of a list as the run answers it. One from 1 to what is left takes that many entries; a
+// longer one gets what is left, kLongList at most, so the counts of nested lists, or of a table's
+// two sides, never multiply past the run's size. A count above 32767 (which the reader refuses
+// before it sizes anything, or takes as the width of a table) is answered as it is once per
+// input, and like any other long count after that. 0 and below are answered as they are.
+inline std::int32_t TakeEntries(std::int32_t count) {
+  if (count < 1) return count;
+  RunLeft& left = Left();
+  if (count > 32767 && left.oversized) {
+    left.oversized = false;
+    return count;
+  }
+  if (count > left.entries) count = std::min(left.entries, kLongList);
+  left.entries -= count;
+  return count;
 }
 
 inline constexpr std::string_view kWords[] = {
@@ -133,30 +180,24 @@ inline std::int32_t ScriptedInteger() {
   }
 }
 
-// A count the reader takes in full, at most 32767: it walks every entry, so the limit itself comes
-// once in 16 draws and 130 otherwise, just beyond the 128 passes from which coverage counts a loop
-// as long (the same code and coverage, a fraction of the time).
-inline constexpr std::int32_t kLongList = 130;
-inline std::int32_t ScriptedLarge() { return In().Byte() % 16 == 15 ? 32767 : kLongList; }
-
 // A count written only: mostly small, sometimes negative, beyond what 16 bits count, or the
-// extreme of an integer type.
+// extreme of an integer type; within the run's entries.
 inline std::int32_t ScriptedNumber() {
   const std::uint8_t v = In().Byte();
   switch (v % 16) {
-    case 9: return ScriptedExtreme();
+    case 9: return TakeEntries(ScriptedExtreme());
     case 10: return -1;
     case 11: return INT32_MIN;
-    case 12: return ScriptedLarge();
+    case 12: return TakeEntries(kLongList);
     case 13: return 32768;
     case 14: return 40000;
     case 15: return 70000;
-    default: return v >> 4;
+    default: return TakeEntries(v >> 4);
   }
 }
 
-// The answer to an in-out count `given`.
-inline std::int32_t ScriptedCount(std::int32_t given) {
+// What the script answers to an in-out count `given`, before the run's entries are counted.
+inline std::int32_t DrawCount(std::int32_t given) {
   const std::uint8_t v = In().Byte();
   const auto plus = [given](long long d) {
     const long long r = static_cast<long long>(given) + d;
@@ -171,7 +212,7 @@ inline std::int32_t ScriptedCount(std::int32_t given) {
     case 6: return plus(10);
     case 7: return -1;
     case 8: return INT32_MIN;
-    case 9: return ScriptedLarge();
+    case 9: return kLongList;
     case 10: return 32768;
     case 11: return 70000;
     case 12: return INT32_MAX;
@@ -180,6 +221,9 @@ inline std::int32_t ScriptedCount(std::int32_t given) {
     default: return given;
   }
 }
+
+// The answer to an in-out count `given`, within the run's entries.
+inline std::int32_t ScriptedCount(std::int32_t given) { return TakeEntries(DrawCount(given)); }
 
 inline std::int32_t ScriptedStatus() {
   const std::uint8_t v = In().Byte();
@@ -373,16 +417,16 @@ inline bgr_short ScriptedShort() {
   }
 }
 
-// A 16-bit count the reader walks in full (flowsheets, line segments): as ScriptedShort, but the
-// largest only now and then and kLongList otherwise.
+// A 16-bit count the reader walks in full (flowsheets, line segments): as ScriptedShort, but a
+// long list instead of the largest; within the run's entries.
 inline bgr_short ScriptedShortCount() {
   const std::uint8_t v = In().Byte();
   switch (v % 8) {
     case 4: return -1;
-    case 5: return In().Byte() % 16 == 15 ? INT16_MAX : static_cast<bgr_short>(kLongList);
+    case 5: return static_cast<bgr_short>(TakeEntries(kLongList));
     case 6: return INT16_MIN;
-    case 7: return static_cast<bgr_short>(In().Integral<std::uint16_t>() % 1024);
-    default: return static_cast<bgr_short>(v >> 3);
+    case 7: return static_cast<bgr_short>(TakeEntries(In().Integral<std::uint16_t>() % 1024));
+    default: return static_cast<bgr_short>(TakeEntries(v >> 3));
   }
 }
 
