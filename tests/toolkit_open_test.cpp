@@ -1,5 +1,6 @@
 // Attaching files to units, the log file and the way paths are resolved.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "tests/support/file_text.h"
 #include "toolkit/path_resolve.h"
@@ -233,8 +235,34 @@ TEST(ToolkitOpen, ReattachingAUnitRestartsItsLog) {
 
 // --- Path resolution ----------------------------------------------------------------------------
 
+// The descriptors the process holds, as /proc/self/fd lists them (the listing's own among them).
+std::ptrdiff_t OpenDescriptors() {
+  return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+}
+
 class PathResolution : public ::testing::Test {
  protected:
+  struct Case {
+    std::string given;
+    std::string path;
+    bool exists, folder_exists;
+    std::vector<std::string> ambiguous;
+  };
+  // What `c.given` resolves to is `c`; a path found is there, and no descriptor is left open.
+  static void ExpectResolved(const Case& c) {
+    const std::ptrdiff_t descriptors = OpenDescriptors();
+    ResolvedPath resolved = ResolvePath(c.given);
+    EXPECT_EQ(resolved.path, c.path) << c.given;
+    EXPECT_EQ(resolved.exists, c.exists) << c.given;
+    EXPECT_EQ(resolved.folder_exists, c.folder_exists) << c.given;
+    EXPECT_EQ(resolved.ambiguous, c.ambiguous) << c.given;
+    struct stat info;
+    if (resolved.exists) {
+      EXPECT_EQ(lstat(resolved.path.c_str(), &info), 0) << c.given;
+    }
+    EXPECT_EQ(OpenDescriptors(), descriptors) << c.given;
+  }
+
   PathResolution() {
     std::string pattern = (fs::temp_directory_path() / "corvane-paths-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
@@ -249,12 +277,6 @@ class PathResolution : public ::testing::Test {
 };
 
 TEST_F(PathResolution, FindsEachComponentAsGivenOrWithoutRegardToCase) {
-  struct Case {
-    std::string given;
-    std::string path;
-    bool exists, folder_exists;
-    std::vector<std::string> ambiguous;
-  };
   const std::vector<Case> cases = {
       {In("/Settings/plain.txt"), In("/Settings/plain.txt"), true, true, {}},
       {In("/SETTINGS/PLAIN.TXT"), In("/Settings/plain.txt"), true, true, {}},
@@ -270,12 +292,73 @@ TEST_F(PathResolution, FindsEachComponentAsGivenOrWithoutRegardToCase) {
       {In(std::string("/Settings/plain.txt\0.xyz", 24)), In(std::string("/Settings/plain.txt\0.xyz", 24)), false, false, {}},
       {"", "", false, false, {}},
   };
-  for (const Case& c : cases) {
-    ResolvedPath resolved = ResolvePath(c.given);
-    EXPECT_EQ(resolved.path, c.path) << c.given;
-    EXPECT_EQ(resolved.exists, c.exists) << c.given;
-    EXPECT_EQ(resolved.folder_exists, c.folder_exists) << c.given;
-    EXPECT_EQ(resolved.ambiguous, c.ambiguous) << c.given;
+  for (const Case& c : cases) ExpectResolved(c);
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+// Links, "..", parts that are not folders and over-long paths: what is found is what a lookup of the
+// whole path would find, and no descriptor is left open whatever the path.
+TEST_F(PathResolution, FindsWhatALookupOfTheWholePathWouldFind) {
+  fs::create_symlink(folder_ / "Settings", folder_ / "link");
+  fs::create_symlink("Settings", folder_ / "relative");
+  fs::create_symlink("Settings/plain.txt", folder_ / "to-file");
+  fs::create_symlink(folder_ / "nowhere", folder_ / "dangling");
+  fs::create_symlink("loop", folder_ / "loop");
+  // The system follows at most 40 links in one lookup: 40 crossings of "link" resolve, 41 do not.
+  const std::string through_links = Repeated("/link/..", 40);
+  const std::string beyond_links = Repeated("/link/..", 41);
+  // A path of PATH_MAX bytes or more names nothing, even where each part exists.
+  auto of_length = [&](std::size_t length, const std::string& tail) {
+    std::string path = In("");
+    while (path.size() + 12 + 16 + tail.size() <= length) path += "/Settings/..";
+    const std::string rest(length - path.size() - tail.size() - 4, 'x');  // "/<rest>/.." makes up the length
+    fs::create_directories(folder_ / rest);
+    return path + "/" + rest + "/.." + tail;
+  };
+  const std::vector<Case> cases = {
+      {In("/link/plain.txt"), In("/link/plain.txt"), true, true, {}},
+      {In("/LINK/PLAIN.TXT"), In("/link/plain.txt"), true, true, {}},
+      {In("/link/../Settings/../relative/PLAIN.TXT"), In("/link/../Settings/../relative/plain.txt"), true, true, {}},
+      {In("/link"), In("/link"), true, true, {}},
+      {In("/dangling"), In("/dangling"), true, true, {}},
+      {In("/dangling/NEW.LOG"), In("/dangling/NEW.LOG"), false, false, {}},
+      {In("/loop/NEW.LOG"), In("/loop/NEW.LOG"), false, false, {}},
+      {In("/to-file/.."), In("/to-file/.."), false, false, {}},
+      {In("/Settings/plain.txt/NEW.LOG"), In("/Settings/plain.txt/NEW.LOG"), false, false, {}},
+      {In("/Settings/plain.txt/../plain.txt"), In("/Settings/plain.txt/../plain.txt"), false, false, {}},
+      {In(through_links + "/Settings/plain.txt"), In(through_links + "/Settings/plain.txt"), true, true, {}},
+      {In(through_links + "/SETTINGS/NEW.LOG"), In(through_links + "/Settings/NEW.LOG"), false, true, {}},
+      {In(beyond_links + "/Settings/plain.txt"), In(beyond_links + "/Settings/plain.txt"), false, false, {}},
+      {In(beyond_links + "/NEW.LOG"), In(beyond_links + "/NEW.LOG"), false, false, {}},
+      {of_length(PATH_MAX - 1, "/Settings"), of_length(PATH_MAX - 1, "/Settings"), true, true, {}},
+      {of_length(PATH_MAX, "/Settings"), of_length(PATH_MAX, "/Settings"), false, true, {}},
+      {of_length(PATH_MAX - 1, "/SETTINGS"), of_length(PATH_MAX - 1, "/Settings"), true, true, {}},
+      {of_length(PATH_MAX, "/SETTINGS"), of_length(PATH_MAX, "/SETTINGS"), false, true, {}},
+      // The twins are still listed where the path is too long to name either.
+      {of_length(PATH_MAX, "/Settings/UNITS.CFG"), of_length(PATH_MAX, "/Settings/UNITS.CFG"), false, false,
+       {of_length(PATH_MAX, "/Settings/Units.cfg"), of_length(PATH_MAX, "/Settings/units.CFG")}},
+  };
+  for (const Case& c : cases) ExpectResolved(c);
+}
+
+// A folder of the process's own descriptors shows only those the process holds, not the one the
+// resolution holds while it looks a name up there.
+TEST(PathResolutionOfDescriptors, FindsADescriptorOnlyWhenTheProcessHoldsIt) {
+  const int free = dup(0);
+  ASSERT_GE(free, 0);
+  close(free);
+  for (int number : {0, free, free + 1, free + 2, free + 3}) {
+    const std::string path = "/proc/self/fd/" + std::to_string(number);
+    struct stat info;
+    const bool held = lstat(path.c_str(), &info) == 0;
+    ResolvedPath resolved = ResolvePath(path);
+    EXPECT_EQ(resolved.exists, held) << path;
+    EXPECT_EQ(resolved.path, path);
   }
 }
 

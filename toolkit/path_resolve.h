@@ -29,6 +29,10 @@ struct ResolvedPath {
 // without regard to case must match exactly one entry: several is a path that names no one file
 // (`ambiguous`). Never fails: a path that cannot be resolved comes back with `exists` false.
 // A path holding a zero character names no file.
+// Each component is found as a lookup of the whole path up to it would find it: links are followed
+// in the folders of a path (and no more of them than the system follows in one lookup) but not at
+// its last component, ".." is the parent of the folder reached, and a path of PATH_MAX bytes or more
+// names nothing. The cost grows with the number of components, and no descriptor is left open.
 ResolvedPath ResolvePath(std::string_view given);
 
 // "<given> matches several files without regard to case: <candidate>, <candidate>", for the log.
