@@ -73,6 +73,8 @@ class HashIndex {
   }
 
   std::size_t size() const { return used_; }
+  // How many ids the table holds before it grows.
+  std::size_t Capacity() const { return slots_.size() / 4 * 3; }
 
  private:
   struct Slot {
@@ -82,10 +84,10 @@ class HashIndex {
   // The 32 bits of a hash that place and filter it: both of its halves take part.
   static std::uint32_t HashBits(std::uint64_t hash) { return static_cast<std::uint32_t>(hash ^ (hash >> 32)); }
   // Puts `slot` into the first free slot from where its hash points, in a table of mask + 1.
-  static void Place(Slot* slots, std::size_t mask, Slot slot) noexcept {
+  static void Place(Slot* slots, std::size_t mask, const Slot& slot) noexcept {
     std::size_t i = slot.hash & mask;
     while (slots[i].id != kNone) i = (i + 1) & mask;
-    slots[i] = slot;
+    __builtin_memcpy(&slots[i], &slot, sizeof slot);
   }
   // Makes the table larger (or makes the first one) and rehashes what it holds.
   void Grow();

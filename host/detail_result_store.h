@@ -71,11 +71,10 @@ class ResultStore {
   }
   // True when entry `entry` is named `name`.
   bool SameName(std::uint32_t entry, std::u16string_view name) const;
-  // Makes room for one more entry, so that appending it cannot fail.
-  void ReserveEntry() {
-    if (next_ == end_) AddBlock();
-  }
-  void AddBlock();
+  // Makes room for one more entry (a block for it, a free slot in the repeat index), so that
+  // adding it cannot fail, and sets room_. Throws std::bad_alloc, or std::length_error when the
+  // set is full. Answers whether the repeat index was remade.
+  bool MakeRoom();
   // Puts the entries not yet indexed by name into that index.
   void IndexNames() const;
 
@@ -84,6 +83,9 @@ class ResultStore {
   Entry* next_ = nullptr;               // where the next entry goes in the last block
   Entry* end_ = nullptr;                // the end of the last block
   std::size_t count_ = 0;
+  // While count_ is below this, one more entry fits its block and the repeat index without
+  // growing either, and the set is not full.
+  std::size_t room_ = 0;
   HashIndex repeats_;  // entry ids by the hash of all four texts
   // The index by name, of the first `named_` entries.
   mutable std::vector<NameRecord> names_;

@@ -13,21 +13,21 @@ namespace {
 constexpr std::size_t kFirstSize = 1024;
 constexpr std::size_t kQuadrupleUpTo = 64 * 1024;
 
-// Every byte of an empty slot is 0xFF (kNone in both halves). Sixty-four bytes a step in plain
-// stores: the C library's memset clears a block of this size with a string instruction, which
-// counts as one instruction a byte where instructions are counted.
+// Every byte of an empty slot is 0xFF (kNone in both halves). Sixty-four bytes a step in
+// sixteen-byte stores: the C library's memset clears a block of this size with a string
+// instruction, which counts as one instruction a byte where instructions are counted.
 template <class Slot>
 void Clear(BlockOf<Slot>& table) {
   static_assert(HashIndex::kNone == 0xFFFFFFFFu && kFirstSize * sizeof(Slot) % 64 == 0);
-  unsigned char empty[16];
-  std::memset(empty, 0xFF, sizeof empty);
+  using Bytes16 = unsigned char __attribute__((vector_size(16)));
+  const Bytes16 empty = ~Bytes16{};
   unsigned char* at = reinterpret_cast<unsigned char*>(table.get());
   unsigned char* const end = at + table.size() * sizeof(Slot);
   for (; at != end; at += 64) {
-    std::memcpy(at, empty, 16);
-    std::memcpy(at + 16, empty, 16);
-    std::memcpy(at + 32, empty, 16);
-    std::memcpy(at + 48, empty, 16);
+    std::memcpy(at, &empty, 16);
+    std::memcpy(at + 16, &empty, 16);
+    std::memcpy(at + 32, &empty, 16);
+    std::memcpy(at + 48, &empty, 16);
   }
 }
 
@@ -40,8 +40,8 @@ void HashIndex::Grow() {
   Slot* const to = grown.get();
   const std::size_t mask = grown.size() - 1;
   const Slot* const from = slots_.get();
-  for (std::size_t i = 0, n = slots_.size(); i < n; ++i) {
-    if (from[i].id != kNone) Place(to, mask, from[i]);
+  for (const Slot* slot = from, *const end = from + slots_.size(); slot != end; ++slot) {
+    if (slot->id != kNone) Place(to, mask, *slot);
   }
   slots_ = std::move(grown);
 }

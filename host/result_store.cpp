@@ -1,5 +1,6 @@
 #include "host/detail_result_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -11,50 +12,86 @@ constexpr std::uint64_t kNameSeed = 0x2545F4914F6CDD1Dull;
 
 std::uint64_t NameHash(std::u16string_view name) { return HashText(name, kNameSeed); }
 
-// The hash of the four texts of an entry held side by side (`total` characters at `text`); the
-// lengths take part, so the same characters split differently hash apart.
-std::uint64_t EntryHash(const char16_t* text, const std::uint32_t (&length)[4], std::size_t total) {
-  const std::uint64_t lengths = std::uint64_t{length[0]} << 48 ^ std::uint64_t{length[1]} << 32 ^
-                                std::uint64_t{length[2]} << 16 ^ length[3];
-  return HashText({text, total}, lengths);
+// The seed of an entry's hash: its four lengths, so that the same characters split differently
+// hash apart.
+std::uint64_t LengthsSeed(const std::uint32_t (&length)[4]) {
+  return (std::uint64_t{length[0]} << 48 ^ std::uint64_t{length[1]} << 32 ^ std::uint64_t{length[2]} << 16 ^
+          length[3]) *
+         hash_keys::kLength;
 }
 
-// The length of a BSTR in characters (a null BSTR is the empty text): the prefix read from a
-// zero in its place for a null one, so that there is no branch.
+// The length of a BSTR in characters (a null BSTR is the empty text).
 std::uint32_t LengthOf(BSTR text) {
-  static constexpr std::uint32_t kNoText[2] = {0, 0};
-  const char* prefix = text ? reinterpret_cast<const char*>(text) - sizeof(std::uint32_t)
-                            : reinterpret_cast<const char*>(kNoText);
+  if (!text) return 0;
   std::uint32_t bytes;
-  std::memcpy(&bytes, prefix, sizeof bytes);
+  std::memcpy(&bytes, reinterpret_cast<const char*>(text) - sizeof(std::uint32_t), sizeof bytes);
   return bytes / sizeof(char16_t);
 }
 
-// Copies `count` characters; texts to 32 bytes (the usual ones) without a call, as two moves of
-// one size that may overlap.
-template <std::size_t kBytes>
-inline void CopyEnds(unsigned char* out, const unsigned char* in, std::size_t bytes) {
-  unsigned char head[kBytes], tail[kBytes];
-  std::memcpy(head, in, kBytes);
-  std::memcpy(tail, in + bytes - kBytes, kBytes);
-  std::memcpy(out, head, kBytes);
-  std::memcpy(out + bytes - kBytes, tail, kBytes);
+template <class Word>
+inline void StoreWord(unsigned char* p, Word word) {
+  std::memcpy(p, &word, sizeof word);
 }
-[[gnu::always_inline]] inline void CopyText(char16_t* to, const char16_t* from, std::size_t count) {
+
+// CopyHashed for a text of more than 32 bytes: sixteen bytes a step, the last step ending at the
+// end of the text (overlapping the one before).
+[[gnu::noinline]] std::uint64_t CopyHashedLong(unsigned char* out, const unsigned char* in, std::size_t bytes,
+                                               std::uint64_t hash) {
+  const unsigned char* const last = in + bytes - 16;
+  unsigned char* const last_out = out + bytes - 16;
+  for (; in < last; in += 16, out += 16) {
+    const auto a = LoadWord<std::uint64_t>(in), b = LoadWord<std::uint64_t>(in + 8);
+    StoreWord(out, a);
+    StoreWord(out + 8, b);
+    hash = FoldProduct(a ^ hash, b ^ hash_keys::kWord);
+  }
+  const auto a = LoadWord<std::uint64_t>(last), b = LoadWord<std::uint64_t>(last + 8);
+  StoreWord(last_out, a);
+  StoreWord(last_out + 8, b);
+  return FoldProduct(a ^ hash, b ^ hash_keys::kTail);
+}
+
+// Copies the `count` characters at `from` to `to` and answers `hash` continued over them: the
+// words read for the copy are the words hashed, so each text is read once. Texts to 32 bytes
+// (the usual ones) without a loop or a call, as words that may overlap. The hash depends on the
+// characters alone; the seed holds the lengths.
+[[gnu::always_inline]] inline std::uint64_t CopyHashed(char16_t* to, const char16_t* from, std::size_t count,
+                                                       std::uint64_t hash) {
   const std::size_t bytes = count * sizeof(char16_t);
   unsigned char* out = reinterpret_cast<unsigned char*>(to);
   const unsigned char* in = reinterpret_cast<const unsigned char*>(from);
-  if (bytes > 32) {
-    std::memcpy(out, in, bytes);
-  } else if (bytes >= 16) {
-    CopyEnds<16>(out, in, bytes);
+  std::uint64_t a, b;
+  if (bytes > 16) {
+    if (bytes > 32) [[unlikely]]
+      return CopyHashedLong(out, in, bytes, hash);
+    const auto c = LoadWord<std::uint64_t>(in + bytes - 16), d = LoadWord<std::uint64_t>(in + bytes - 8);
+    a = LoadWord<std::uint64_t>(in);
+    b = LoadWord<std::uint64_t>(in + 8);
+    StoreWord(out, a);
+    StoreWord(out + 8, b);
+    StoreWord(out + bytes - 16, c);
+    StoreWord(out + bytes - 8, d);
+    hash = FoldProduct(a ^ hash, b ^ hash_keys::kWord);
+    a = c;
+    b = d;
   } else if (bytes >= 8) {
-    CopyEnds<8>(out, in, bytes);
+    a = LoadWord<std::uint64_t>(in);
+    b = LoadWord<std::uint64_t>(in + bytes - 8);
+    StoreWord(out, a);
+    StoreWord(out + bytes - 8, b);
   } else if (bytes >= 4) {
-    CopyEnds<4>(out, in, bytes);
+    a = LoadWord<std::uint32_t>(in);
+    b = LoadWord<std::uint32_t>(in + bytes - 4);
+    StoreWord(out, static_cast<std::uint32_t>(a));
+    StoreWord(out + bytes - 4, static_cast<std::uint32_t>(b));
   } else if (bytes == 2) {
-    *to = *from;
+    a = LoadWord<std::uint16_t>(in);
+    b = 0;
+    StoreWord(out, static_cast<std::uint16_t>(a));
+  } else {
+    return hash;
   }
+  return FoldProduct(a ^ hash, b ^ hash_keys::kTail);
 }
 
 template <class Word>
@@ -118,26 +155,36 @@ bool ResultStore::SameName(std::uint32_t entry, std::u16string_view name) const 
   return e.length[0] == name.size() && SameText(e.text, name.data(), name.size());
 }
 
-void ResultStore::AddBlock() {
-  ReserveOneMore(blocks_);
-  blocks_.emplace_back(kEntriesPerBlock);
-  next_ = blocks_.back().get();
-  end_ = next_ + kEntriesPerBlock;
+bool ResultStore::MakeRoom() {
+  if (count_ >= kMaxEntries) throw std::length_error("The result set is full");
+  if (next_ == end_) {
+    ReserveOneMore(blocks_);
+    blocks_.emplace_back(kEntriesPerBlock);
+    next_ = blocks_.back().get();
+    end_ = next_ + kEntriesPerBlock;
+  }
+  const bool remade = repeats_.ReserveOneMore();
+  room_ = std::min({count_ + static_cast<std::size_t>(end_ - next_), repeats_.Capacity(), kMaxEntries});
+  return remade;
 }
 
 std::size_t ResultStore::Add(BSTR name, BSTR value, BSTR units, BSTR component) {
   Entry entry{nullptr, {LengthOf(name), LengthOf(value), LengthOf(units), LengthOf(component)}};
   const std::size_t total = std::size_t{entry.length[0]} + entry.length[1] + entry.length[2] + entry.length[3];
 
-  // The texts go side by side into reserved room, where they are hashed and compared in one
-  // piece; the room is taken only when the entry is added.
-  char16_t* at = text_.Reserve(total);
-  CopyText(at, name, entry.length[0]);
-  CopyText(at + entry.length[0], value, entry.length[1]);
-  CopyText(at + entry.length[0] + entry.length[1], units, entry.length[2]);
-  CopyText(at + total - entry.length[3], component, entry.length[3]);
+  // The texts go side by side into reserved room, hashed as they are copied, and are compared
+  // there in one piece; the room is taken only when the entry is added.
+  char16_t* const at = text_.Reserve(total);
+  std::uint64_t entry_hash = LengthsSeed(entry.length);
+  char16_t* to = at;
+  entry_hash = CopyHashed(to, name, entry.length[0], entry_hash);
+  to += entry.length[0];
+  entry_hash = CopyHashed(to, value, entry.length[1], entry_hash);
+  to += entry.length[1];
+  entry_hash = CopyHashed(to, units, entry.length[2], entry_hash);
+  to += entry.length[2];
+  entry_hash = CopyHashed(to, component, entry.length[3], entry_hash);
   entry.text = at;
-  const std::uint64_t entry_hash = EntryHash(at, entry.length, total);
   std::size_t free_slot;
   const std::uint32_t held = repeats_.Find(
       entry_hash,
@@ -148,16 +195,13 @@ std::size_t ResultStore::Add(BSTR name, BSTR value, BSTR units, BSTR component) 
       free_slot);
   if (held != HashIndex::kNone) return held;
 
-  if (count_ >= kMaxEntries) throw std::length_error("The result set is full");
   // Everything that can fail happens before the first change, so a failed Add changes nothing.
-  ReserveEntry();
-  const bool remade = repeats_.ReserveOneMore();
-
+  const bool remade = count_ < room_ ? false : MakeRoom();
   text_.Commit(total);
   const auto id = static_cast<std::uint32_t>(count_);
   *next_++ = entry;
   ++count_;
-  if (remade) {
+  if (remade) [[unlikely]] {
     repeats_.Insert(entry_hash, id);
   } else {
     repeats_.InsertAt(free_slot, entry_hash, id);
