@@ -50,47 +50,6 @@ HRESULT LookUp(IDispatch* object, std::u16string& name, DISPID* id) {
 // Arguments up to this many are reversed into DISPPARAMS order on the stack.
 constexpr std::size_t kArgumentsOnStack = 8;
 
-// Describes the failure `hr` of an Invoke of `name` with `args` arguments, unless the callee left
-// a description of its own; answers `hr` (E_OUTOFMEMORY when the description cannot be made).
-// Out of the way of the calls that succeed.
-[[gnu::noinline, gnu::cold]] HRESULT DescribeFailure(HRESULT hr, std::u16string_view name, EXCEPINFO& excepinfo,
-                                                    UINT args, UINT argerr) noexcept {
-  try {
-    if (hr == DISP_E_EXCEPTION) {
-      if (excepinfo.pfnDeferredFillIn) excepinfo.pfnDeferredFillIn(&excepinfo);
-      Bstr source = Bstr::Adopt(excepinfo.bstrSource), description = Bstr::Adopt(excepinfo.bstrDescription);
-      Bstr help = Bstr::Adopt(excepinfo.bstrHelpFile);
-      std::string text_of_failure = description.utf8();
-      if (text_of_failure.empty())
-        text_of_failure = "\"" + Utf8FromUtf16(name) + "\" failed with " + HexCode(excepinfo.scode);
-      SetErrorDescription(source.utf8(), text_of_failure);
-    } else if (!HasErrorInfo()) {
-      SetErrorDescription("", "Calling \"" + Utf8FromUtf16(name) + "\" failed: " + RefusalReason(hr, args, argerr));
-    }
-    return hr;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
-
-// Invoke of member `id` (named `name`, for the descriptions) with `reversed` arguments, already
-// in DISPPARAMS order (last argument first).
-HRESULT InvokeReversed(IDispatch* object, DISPID id, std::u16string_view name, WORD flags,
-                       std::span<VARIANT> reversed, VARIANT* result) noexcept {
-  DISPID put_id = DISPID_PROPERTYPUT;
-  const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-  DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), put ? &put_id : nullptr,
-                    static_cast<UINT>(reversed.size()), put ? 1u : 0u};
-  EXCEPINFO excepinfo{};
-  UINT argerr = 0;
-  detail::ClearErrorInfo();  // a description found afterwards belongs to this call
-  const HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &excepinfo, &argerr);
-  if (FAILED(hr)) return DescribeFailure(hr, name, excepinfo, params.cArgs, argerr);
-  return hr;
-}
-
 }  // namespace
 
 HRESULT InvokeByName(IDispatch* object, std::u16string_view name, WORD flags, std::span<VARIANT> args,
@@ -122,11 +81,25 @@ HRESULT LateBoundMember::Invoke(WORD flags, std::span<VARIANT> args, VARIANT* re
   }
 }
 
-HRESULT LateBoundMember::InvokeReversed(WORD flags, std::span<VARIANT> reversed, VARIANT* result) {
-  if (!found_) {
-    if (HRESULT hr = Find(); FAILED(hr)) return hr;
+HRESULT LateBoundMember::DescribeFailure(HRESULT hr, EXCEPINFO& excepinfo, UINT args, UINT argerr) noexcept {
+  try {
+    if (hr == DISP_E_EXCEPTION) {
+      if (excepinfo.pfnDeferredFillIn) excepinfo.pfnDeferredFillIn(&excepinfo);
+      Bstr source = Bstr::Adopt(excepinfo.bstrSource), description = Bstr::Adopt(excepinfo.bstrDescription);
+      Bstr help = Bstr::Adopt(excepinfo.bstrHelpFile);
+      std::string text_of_failure = description.utf8();
+      if (text_of_failure.empty())
+        text_of_failure = "\"" + Utf8FromUtf16(name_) + "\" failed with " + HexCode(excepinfo.scode);
+      SetErrorDescription(source.utf8(), text_of_failure);
+    } else if (!HasErrorInfo()) {
+      SetErrorDescription("", "Calling \"" + Utf8FromUtf16(name_) + "\" failed: " + RefusalReason(hr, args, argerr));
+    }
+    return hr;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
   }
-  return com::InvokeReversed(object_, id_, name_, flags, reversed, result);
 }
 
 HRESULT LateBoundMember::Find() noexcept {

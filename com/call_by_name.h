@@ -27,12 +27,31 @@ class LateBoundMember {
   // As InvokeByName(object, name, flags, args, result), with the same results and descriptions.
   CORVANE_EXPORT HRESULT Invoke(WORD flags, std::span<VARIANT> args, VARIANT* result);
   // The same with the arguments already in DISPPARAMS order (the last one first), handed to
-  // Invoke as they are, for a caller that builds them in that order and saves the copy.
-  CORVANE_EXPORT HRESULT InvokeReversed(WORD flags, std::span<VARIANT> reversed, VARIANT* result);
+  // Invoke as they are, for a caller that builds them in that order and saves the copy. Inline,
+  // so that a caller calling again and again makes one call, Invoke's.
+  HRESULT InvokeReversed(WORD flags, std::span<VARIANT> reversed, VARIANT* result) {
+    if (!found_) [[unlikely]] {
+      if (HRESULT hr = Find(); FAILED(hr)) return hr;
+    }
+    DISPID put_id = DISPID_PROPERTYPUT;
+    const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), put ? &put_id : nullptr,
+                      static_cast<UINT>(reversed.size()), put ? 1u : 0u};
+    EXCEPINFO excepinfo{};
+    UINT argerr = 0;
+    detail::ClearErrorInfo();  // a description found afterwards belongs to this call
+    const HRESULT hr = object_->Invoke(id_, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &excepinfo, &argerr);
+    if (FAILED(hr)) [[unlikely]]
+      return DescribeFailure(hr, excepinfo, params.cArgs, argerr);
+    return hr;
+  }
 
  private:
+  // Describes the failure `hr` of an Invoke with `args` arguments, unless the callee left a
+  // description of its own; answers `hr` (E_OUTOFMEMORY when the description cannot be made).
+  [[gnu::cold]] CORVANE_EXPORT HRESULT DescribeFailure(HRESULT hr, EXCEPINFO& excepinfo, UINT args, UINT argerr) noexcept;
   // Looks name_ up (GetIDsOfNames) into id_; a failure is described.
-  HRESULT Find() noexcept;
+  CORVANE_EXPORT HRESULT Find() noexcept;
 
   IDispatch* object_;
   std::u16string name_;

@@ -14,8 +14,4 @@ std::string HexCode(HRESULT hr);
 // a callee left is not replaced.
 bool HasErrorInfo();
 
-// Drops this thread's error object, if any: SetErrorInfo(0, nullptr) without the exported call,
-// for the clearing done around every late-bound call.
-void ClearErrorInfo() noexcept;
-
 }  // namespace com::detail

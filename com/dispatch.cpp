@@ -94,23 +94,6 @@ HRESULT ToInteger(const VARIANT& arg, T* value) {
   return S_OK;
 }
 
-const Member* FindMember(std::span<const Member> members, DISPID id, WORD kind) {
-  for (const Member& m : members) {
-    if (m.id == id && m.kind == kind) return &m;
-  }
-  return nullptr;
-}
-
-// The member an Invoke with `flags` means: a put for DISPATCH_PROPERTYPUT(REF); otherwise the
-// method when DISPATCH_METHOD is among the flags, else (or failing that) the property get.
-const Member* Resolve(std::span<const Member> members, DISPID id, WORD flags) {
-  if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) return FindMember(members, id, DISPATCH_PROPERTYPUT);
-  const Member* found = nullptr;
-  if (flags & DISPATCH_METHOD) found = FindMember(members, id, DISPATCH_METHOD);
-  if (!found && (flags & DISPATCH_PROPERTYGET)) found = FindMember(members, id, DISPATCH_PROPERTYGET);
-  return found;
-}
-
 // Moves this thread's error object into `excepinfo`, with `hr` as its scode.
 void FillException(EXCEPINFO* excepinfo, HRESULT hr) {
   std::memset(excepinfo, 0, sizeof *excepinfo);
@@ -144,19 +127,7 @@ HRESULT InvokeChecked(std::span<const Member> members, void* self, DISPID id, RE
     return DISP_E_NONAMEDARGS;
   }
   if (args.cArgs < member->required || args.cArgs > member->arity) return DISP_E_BADPARAMCOUNT;
-  if (result) VariantInit(result);
-  ClearErrorInfo();  // what the member leaves there belongs to this call
-  UINT bind_error = kNoArgumentError;
-  const HRESULT hr = member->call(self, args, member->required, result, &bind_error);
-  if (bind_error != kNoArgumentError) {
-    if (argerr) *argerr = bind_error;
-    return hr;
-  }
-  if (FAILED(hr) && excepinfo) {
-    FillException(excepinfo, hr);
-    return DISP_E_EXCEPTION;
-  }
-  return hr;
+  return member->call(self, args, member->required, result, excepinfo, argerr);
 }
 
 // The argument's value when it has type `vt`, given as the value or by reference to one.
@@ -262,6 +233,12 @@ HRESULT RefuseArgument(const DISPPARAMS& params, UINT required, UINT at, HRESULT
   }
   if (argerr) *argerr = params.cArgs - 1 - at;
   return hr;
+}
+
+HRESULT MemberFailed(HRESULT hr, EXCEPINFO* excepinfo) {
+  if (!excepinfo) return hr;
+  FillException(excepinfo, hr);
+  return DISP_E_EXCEPTION;
 }
 
 HRESULT InvokeMember(std::span<const Member> members, void* self, DISPID id, REFIID riid, WORD flags,

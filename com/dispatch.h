@@ -58,8 +58,13 @@ struct Member {
   WORD kind;       // DISPATCH_METHOD, DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT
   UINT required;   // in-arguments that must be given
   UINT arity;      // in-arguments the member takes
-  // Binds the arguments (refusing an omitted one among the first `required`) and calls.
-  HRESULT (*call)(void* self, const DISPPARAMS& params, UINT required, VARIANT* result, UINT* argerr);
+  // Calls the member as Invoke does, with `params` checked for it (well formed, no named argument
+  // but a put's value, as many arguments as it takes): `result` made empty, this thread's error
+  // object dropped, the arguments bound (an omitted one among the first `required` refused; a
+  // refusal sets *argerr, when not null, to the argument's DISPPARAMS position), and a failure of
+  // the member given in `excepinfo` as DISP_E_EXCEPTION. Never throws.
+  HRESULT (*call)(void* self, const DISPPARAMS& params, UINT required, VARIANT* result, EXCEPINFO* excepinfo,
+                  UINT* argerr);
 };
 
 inline constexpr UINT kAllRequired = ~0u;
@@ -105,6 +110,15 @@ class Dispatchable : public Object<Interface> {
  protected:
   // The members reachable by name; each name and DISPID may stand twice, once as Get, once as Put.
   virtual std::span<const Member> Members() const = 0;
+
+ private:
+  // Invoke of every call but the usual one (refusals included), apart so that the usual one
+  // makes no call but the member's and needs no frame of its own; also keeps Members().
+  [[gnu::noinline]] HRESULT InvokeOther(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                        EXCEPINFO* excepinfo, UINT* argerr);
+
+  // Members(), kept by the first Invoke (a class's table never changes).
+  std::span<const Member> members_;
 };
 
 }  // namespace com

@@ -3,10 +3,13 @@
 //
 // Each binder is a thin typed layer; the checks that do not depend on the member's types (finding
 // the member, counting arguments, named arguments, failures) are one routine compiled once in the
-// platform library (detail::InvokeMember).
+// platform library (detail::InvokeMember). The usual call (a method or property get with arguments
+// by position, as many as the member takes) is recognised inline and goes straight to the binder,
+// so that the call made again and again costs one call through the table and the member's.
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -49,6 +52,42 @@ CORVANE_EXPORT HRESULT InvokeMember(std::span<const Member> members, void* self,
                                     UINT* argerr);
 CORVANE_EXPORT HRESULT FindNames(std::span<const Member> members, REFIID riid, LPOLESTR* names, UINT count,
                                  DISPID* ids);
+
+inline const Member* FindMember(std::span<const Member> members, DISPID id, WORD kind) {
+  const Member* const table = members.data();
+  for (std::size_t i = 0, n = members.size(); i < n; ++i) {
+    if (table[i].id == id && table[i].kind == kind) return &table[i];
+  }
+  return nullptr;
+}
+
+// The member an Invoke with `flags` means: a put for DISPATCH_PROPERTYPUT(REF); otherwise the
+// method when DISPATCH_METHOD is among the flags, else (or failing that) the property get.
+inline const Member* Resolve(std::span<const Member> members, DISPID id, WORD flags) {
+  if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) return FindMember(members, id, DISPATCH_PROPERTYPUT);
+  const Member* found = nullptr;
+  if (flags & DISPATCH_METHOD) found = FindMember(members, id, DISPATCH_METHOD);
+  if (!found && (flags & DISPATCH_PROPERTYGET)) found = FindMember(members, id, DISPATCH_PROPERTYGET);
+  return found;
+}
+
+// The member of the usual late-bound call: a method or property get with arguments by position
+// only, in well-formed DISPPARAMS, as many as the member takes. Null for any other call, which
+// InvokeMember answers (its refusals included), so that the usual one is answered without it.
+inline const Member* UsualCall(std::span<const Member> members, DISPID id, REFIID riid, WORD flags,
+                               const DISPPARAMS* params) {
+  if (!params || params->cNamedArgs != 0 || (params->cArgs > 0 && !params->rgvarg) ||
+      (flags != DISPATCH_METHOD && flags != DISPATCH_PROPERTYGET) || !(riid == IID_NULL))
+    return nullptr;
+  const Member* member = FindMember(members, id, flags);
+  if (!member || params->cArgs < member->required || params->cArgs > member->arity) return nullptr;
+  return member;
+}
+
+// The end of a member's call that failed with `hr`: the failure given in `excepinfo` (with this
+// thread's error description) as DISP_E_EXCEPTION, or `hr` itself when there is no `excepinfo`.
+CORVANE_EXPORT HRESULT MemberFailed(HRESULT hr, EXCEPINFO* excepinfo);
+inline HRESULT Ended(HRESULT hr, EXCEPINFO* excepinfo) { return SUCCEEDED(hr) ? hr : MemberFailed(hr, excepinfo); }
 
 // One in-parameter: Bind(arg) with the argument or null when omitted, then Get() for the call.
 template <class T>
@@ -188,10 +227,6 @@ struct OutArg<I**> {
   }
 };
 
-// Set in *argerr by InvokeMember before a call, so that it can tell a binding failure (the binder
-// writes the argument's position) from a failure of the member itself.
-inline constexpr UINT kNoArgumentError = ~0u;
-
 template <class C, class... P, HRESULT (STDMETHODCALLTYPE C::*Fn)(P...)>
 struct Binder<Fn> {
   static constexpr std::size_t kParameters = sizeof...(P);
@@ -209,32 +244,40 @@ struct Binder<Fn> {
   // Calls with the bound in-arguments and the out-result, if any, last (null when OptionalResult
   // and Invoke was given no `result`).
   template <bool WithResult, bool AsBool, bool OptionalResult, class... Values>
-  static HRESULT CallWith(void* self, [[maybe_unused]] VARIANT* result, Values... values) {
+  static HRESULT CallWith(void* self, [[maybe_unused]] VARIANT* result, EXCEPINFO* excepinfo, Values... values) {
     C* object = static_cast<C*>(self);
     if constexpr (WithResult) {
+      if (OptionalResult && !result) return Ended((object->*Fn)(values..., nullptr), excepinfo);
       OutArg<Param<kParameters - 1>, AsBool> out;
-      const HRESULT hr = (object->*Fn)(values..., OptionalResult && !result ? nullptr : out.Ptr());
+      const HRESULT hr = (object->*Fn)(values..., out.Ptr());
       if (SUCCEEDED(hr)) out.Store(result);
-      return hr;
+      return Ended(hr, excepinfo);
     } else {
-      return (object->*Fn)(values...);
+      return Ended((object->*Fn)(values...), excepinfo);
     }
   }
 
   // Binds the in-arguments at positions I... and calls. REQUIRES: cArgs is within the member's
-  // range (InvokeMember checks it).
+  // range (Invoke checks it).
   template <bool WithResult, bool AsBool, bool OptionalResult, std::size_t... I>
   static HRESULT Call(void* self, [[maybe_unused]] const DISPPARAMS& params, [[maybe_unused]] UINT required,
-                      [[maybe_unused]] VARIANT* result, [[maybe_unused]] UINT* argerr, std::index_sequence<I...>) {
+                      [[maybe_unused]] VARIANT* result, EXCEPINFO* excepinfo, [[maybe_unused]] UINT* argerr,
+                      std::index_sequence<I...>) {
     if constexpr (sizeof...(I) > 0 && (std::is_same_v<std::remove_cv_t<Param<I>>, BSTR> && ...)) {
       // The common call of a member that takes texts: every argument given is a text by value,
       // each omitted one a null text. Bound without the general checks.
       const UINT given = params.cArgs;
-      if (((I >= given || params.rgvarg[given - 1 - I].vt == VT_BSTR) && ...))
+      constexpr UINT kAll = sizeof...(I);
+      const VARIANT* const args = params.rgvarg;
+      if (given == kAll) {
+        if (((args[kAll - 1 - I].vt == VT_BSTR) && ...))
+          return CallWith<WithResult, AsBool, OptionalResult>(self, result, excepinfo, args[kAll - 1 - I].bstrVal...);
+      } else if (((I >= given || args[given - 1 - I].vt == VT_BSTR) && ...)) {
         return CallWith<WithResult, AsBool, OptionalResult>(
-            self, result, (I < given ? params.rgvarg[given - 1 - I].bstrVal : BSTR{nullptr})...);
+            self, result, excepinfo, (I < given ? args[given - 1 - I].bstrVal : BSTR{nullptr})...);
+      }
     }
-    return BindAndCall<WithResult, AsBool, OptionalResult, I...>(self, params, required, result, argerr);
+    return BindAndCall<WithResult, AsBool, OptionalResult, I...>(self, params, required, result, excepinfo, argerr);
   }
 
   // Call's general case, each argument bound by its slot, apart so that the common call above
@@ -242,23 +285,42 @@ struct Binder<Fn> {
   template <bool WithResult, bool AsBool, bool OptionalResult, std::size_t... I>
   [[gnu::noinline]] static HRESULT BindAndCall(void* self, [[maybe_unused]] const DISPPARAMS& params,
                                                [[maybe_unused]] UINT required, VARIANT* result,
-                                               [[maybe_unused]] UINT* argerr) {
+                                               EXCEPINFO* excepinfo, [[maybe_unused]] UINT* argerr) {
     [[maybe_unused]] std::tuple<InArg<std::remove_cv_t<Param<I>>>...> in;
     HRESULT hr = S_OK;
     [[maybe_unused]] const bool bound =
         ((hr = BindOne<I>(std::get<I>(in), params, required, argerr), SUCCEEDED(hr)) && ...);
     if (FAILED(hr)) return hr;
-    return CallWith<WithResult, AsBool, OptionalResult>(self, result, std::get<I>(in).Get()...);
+    return CallWith<WithResult, AsBool, OptionalResult>(self, result, excepinfo, std::get<I>(in).Get()...);
   }
 
-  template <bool AsBool, bool OptionalResult>
-  static HRESULT CallWithResult(void* self, const DISPPARAMS& params, UINT required, VARIANT* result,
-                                UINT* argerr) {
-    return Call<true, AsBool, OptionalResult>(self, params, required, result, argerr,
-                                              std::make_index_sequence<kParameters - 1>{});
+  // Member::call: the result made empty first and this thread's error object dropped, so that
+  // what the member leaves there belongs to this call; then Call with the member's parameters.
+  template <bool WithResult, bool AsBool, bool OptionalResult, std::size_t kInArguments>
+  static HRESULT Serve(void* self, const DISPPARAMS& params, UINT required, VARIANT* result, EXCEPINFO* excepinfo,
+                       UINT* argerr) noexcept {
+    if (HeldErrorInfo()) [[unlikely]]
+      return ServeAfterDropping<WithResult, AsBool, OptionalResult, kInArguments>(self, params, required, result,
+                                                                                  excepinfo, argerr);
+    try {
+      static_assert(VT_EMPTY == 0, "an empty VARIANT is all zero");
+      if (result) *result = VARIANT{};  // VariantInit
+      return Call<WithResult, AsBool, OptionalResult>(self, params, required, result, excepinfo, argerr,
+                                                      std::make_index_sequence<kInArguments>{});
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    } catch (...) {
+      return E_UNEXPECTED;
+    }
   }
-  static HRESULT CallPut(void* self, const DISPPARAMS& params, UINT required, VARIANT* result, UINT* argerr) {
-    return Call<false, false, false>(self, params, required, result, argerr, std::make_index_sequence<kParameters>{});
+  // Serve for a thread that holds an error object: drops it first. Apart, so that Serve makes
+  // no call before the member's.
+  template <bool WithResult, bool AsBool, bool OptionalResult, std::size_t kInArguments>
+  [[gnu::noinline, gnu::cold]] static HRESULT ServeAfterDropping(void* self, const DISPPARAMS& params, UINT required,
+                                                                 VARIANT* result, EXCEPINFO* excepinfo,
+                                                                 UINT* argerr) noexcept {
+    DropErrorInfo();
+    return Serve<WithResult, AsBool, OptionalResult, kInArguments>(self, params, required, result, excepinfo, argerr);
   }
 };
 
@@ -273,7 +335,7 @@ constexpr Member MakeResultMember(std::u16string_view name, DISPID id, UINT requ
   constexpr UINT arity = static_cast<UINT>(B::kParameters - 1);
   if (required != kAllRequired && required > arity) throw "more required arguments than the member takes";
   return Member{name, id, Kind, required == kAllRequired ? arity : required, arity,
-                &B::template CallWithResult<AsBool, OptionalResult>};
+                &B::template Serve<true, AsBool, OptionalResult, B::kParameters - 1>};
 }
 
 }  // namespace detail
@@ -310,7 +372,7 @@ constexpr Member Put(std::u16string_view name, DISPID id) {
   using B = detail::Binder<Fn>;
   static_assert(B::kParameters >= 1, "a property put takes its value");
   constexpr UINT arity = static_cast<UINT>(B::kParameters);
-  return Member{name, id, DISPATCH_PROPERTYPUT, arity, arity, &B::CallPut};
+  return Member{name, id, DISPATCH_PROPERTYPUT, arity, arity, &B::template Serve<false, false, false, B::kParameters>};
 }
 
 template <class Interface>
@@ -336,8 +398,17 @@ template <class Interface>
 HRESULT STDMETHODCALLTYPE Dispatchable<Interface>::Invoke(DISPID id, REFIID riid, LCID, WORD flags,
                                                           DISPPARAMS* params, VARIANT* result,
                                                           EXCEPINFO* excepinfo, UINT* argerr) {
-  return detail::InvokeMember(Members(), static_cast<Interface*>(this), id, riid, flags, params, result,
-                              excepinfo, argerr);
+  if (const Member* member = detail::UsualCall(members_, id, riid, flags, params))
+    return member->call(static_cast<Interface*>(this), *params, member->required, result, excepinfo, argerr);
+  return InvokeOther(id, riid, flags, params, result, excepinfo, argerr);
+}
+
+template <class Interface>
+HRESULT Dispatchable<Interface>::InvokeOther(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                             EXCEPINFO* excepinfo, UINT* argerr) {
+  members_ = Members();
+  return detail::InvokeMember(members_, static_cast<Interface*>(this), id, riid, flags, params, result, excepinfo,
+                              argerr);
 }
 
 }  // namespace com

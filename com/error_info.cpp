@@ -54,10 +54,7 @@ class ErrorObject final : public Object<IErrorInfo> {
   std::u16string description_;
 };
 
-// This thread's error object. The slot is a plain pointer in the initial TLS block, so that the
-// clearing done around every late-bound call is one load and one test; a thread that ever stores
-// an object registers, once, the release of what it holds when it ends.
-[[gnu::tls_model("initial-exec")]] thread_local IErrorInfo* t_error_info = nullptr;
+using detail::t_error_info;
 
 struct ReleaseAtThreadEnd {
   ~ReleaseAtThreadEnd() {
@@ -106,9 +103,11 @@ std::string HexCode(HRESULT hr) {
   return text;
 }
 
-void ClearErrorInfo() noexcept {
-  if (t_error_info) ReplaceErrorInfo(nullptr);
-}
+// A thread that ever stores an object registers, once, the release of what it holds when it
+// ends (ReplaceErrorInfo).
+constinit thread_local IErrorInfo* t_error_info [[gnu::tls_model("initial-exec")]] = nullptr;
+
+void DropErrorInfo() noexcept { ReplaceErrorInfo(nullptr); }
 
 bool HasErrorInfo() {
   IErrorInfo* info = nullptr;
@@ -132,7 +131,7 @@ HRESULT SetErrorInfo(DWORD, IErrorInfo* info) {
 
 HRESULT GetErrorInfo(DWORD, IErrorInfo** info) {
   if (!info) return E_POINTER;
-  *info = std::exchange(com::t_error_info, nullptr);  // the thread's reference passes to the caller
+  *info = std::exchange(com::detail::t_error_info, nullptr);  // the thread's reference passes to the caller
   return *info ? S_OK : S_FALSE;
 }
 

@@ -86,4 +86,20 @@ CORVANE_EXPORT void SetErrorDescription(std::string_view source, std::string_vie
 // Takes this thread's error object and returns its description (empty when there is none).
 CORVANE_EXPORT std::string TakeErrorDescription();
 
+namespace detail {
+// This thread's error object (null when there is none), of which SetErrorInfo and GetErrorInfo
+// are the interface. A plain pointer in the initial TLS block, so that the clearing done around
+// every late-bound call is a load and a test.
+CORVANE_EXPORT extern constinit thread_local IErrorInfo* t_error_info [[gnu::tls_model("initial-exec")]];
+// Releases this thread's error object and leaves none.
+CORVANE_EXPORT void DropErrorInfo() noexcept;
+// True when this thread holds an error object.
+inline bool HeldErrorInfo() noexcept { return t_error_info != nullptr; }
+// Drops this thread's error object, if any: SetErrorInfo(0, nullptr) without the exported call.
+inline void ClearErrorInfo() noexcept {
+  if (HeldErrorInfo()) [[unlikely]]
+    DropErrorInfo();
+}
+}  // namespace detail
+
 }  // namespace com

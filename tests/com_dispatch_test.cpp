@@ -427,6 +427,30 @@ TEST_F(Dispatch, FailingMemberGivesExceptionWithItsDescription) {
   EXPECT_EQ(com::TakeErrorDescription(), "Fail was asked to fail with -2147024809");
 }
 
+TEST_F(Dispatch, ACallDropsTheDescriptionTheThreadHeldBefore) {
+  // Each call is made twice, since an object answers its first call and the ones after by
+  // different ways; a description the thread held before must never outlive the call.
+  com::Variant first = com::Variant::Text("a"), label = com::Variant::Text("b"), result;
+  struct Case {
+    DISPID id;
+    WORD flags;
+    std::vector<VARIANT> args;
+  } cases[] = {
+      {1, DISPATCH_METHOD, {Raw(first)}},
+      {1, DISPATCH_METHOD, {Raw(first)}},
+      {3, DISPATCH_PROPERTYGET, {}},
+      {3, DISPATCH_PROPERTYPUT, {Raw(label)}},
+      {3, DISPATCH_PROPERTYPUT, {Raw(label)}},
+  };
+  for (Case& c : cases) {
+    com::SetErrorDescription("Earlier", "a failure before this call");
+    std::vector<DISPID> named;
+    if (c.flags == DISPATCH_PROPERTYPUT) named.push_back(DISPID_PROPERTYPUT);
+    EXPECT_EQ(Call(c.id, c.flags, c.args, result.out(), nullptr, nullptr, named), S_OK) << c.id;
+    EXPECT_EQ(com::TakeErrorDescription(), "") << c.id;
+  }
+}
+
 TEST_F(Dispatch, CallByNameLeavesTheFailureDescribed) {
   com::Variant code = com::Variant::Int32(static_cast<LONG>(E_FAIL)), text = com::Variant::Text("x"), result;
   std::array<VARIANT, 1> fail_args{Raw(code)};
