@@ -1,11 +1,16 @@
 #include "bkpread/drawing.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -34,28 +39,33 @@ constexpr std::int64_t kFormatVersion = 1;
 constexpr std::size_t kMaxPoints = BGR_MAX_COUNT + 1;  // a line of n points has n - 1 segments
 
 // The members of one JSON object, checked against the keys it may have: an unknown key or a key
-// given twice makes the object invalid.
+// given twice makes the object invalid, so an object holds at most kMaxKeys members, kept in place.
 class Members {
  public:
-  bgr_short Collect(element value, std::initializer_list<std::string_view> known) {
+  static constexpr std::size_t kMaxKeys = 9;  // the most keys an object of the format may have
+
+  template <std::size_t N>
+  bgr_short Collect(element value, const std::string_view (&known)[N]) {
+    static_assert(N <= kMaxKeys, "an object of more keys than Members holds");
     object members;
     if (value.get(members) != simdjson::SUCCESS) return BGR_NOT_A_DRAWING;
     for (auto member : members) {
       std::string_view key = member.key;
-      if (std::find(known.begin(), known.end(), key) == known.end()) return BGR_NOT_A_DRAWING;
+      if (std::find(std::begin(known), std::end(known), key) == std::end(known)) return BGR_NOT_A_DRAWING;
       if (Find(key)) return BGR_NOT_A_DRAWING;
-      items_.emplace_back(key, member.value);
+      items_[count_++] = {key, member.value};  // known keys, each once: at most N
     }
     return BGR_OK;
   }
   std::optional<element> Find(std::string_view key) const {
-    for (const auto& [name, value] : items_)
-      if (name == key) return value;
+    for (std::size_t i = 0; i < count_; ++i)
+      if (items_[i].first == key) return items_[i].second;
     return std::nullopt;
   }
 
  private:
-  std::vector<std::pair<std::string_view, element>> items_;
+  std::array<std::pair<std::string_view, element>, kMaxKeys> items_;
+  std::size_t count_ = 0;
 };
 
 // A text member as code-page bytes of at most `width` (no limit when 0), without zero bytes.
@@ -276,14 +286,59 @@ class Parser {
 // The UTF-8 byte order mark a drawing file may begin with: no part of the document.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bgr_short ParsePadded(simdjson::padded_string json, Drawing& out) {
-  if (std::string_view(json).substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    std::memset(json.data(), ' ', kByteOrderMark.size());
-  simdjson::dom::parser parser;
+// The parser's buffers are kept from load to load (the library serves one caller at a time), so a
+// drawing loaded again and again costs no allocation of them; after a drawing larger than this
+// they are given back, so that a large drawing does not hold its parse buffers for the process.
+constexpr std::size_t kKeptParserCapacity = std::size_t{1} << 20;
+
+simdjson::dom::parser& KeptParser() {
+  static simdjson::dom::parser parser;
+  return parser;
+}
+
+// Parses `size` bytes at `json`, which are followed by SIMDJSON_PADDING bytes the parser may read
+// and which it may change (a byte order mark is blanked).
+bgr_short ParsePadded(char* json, std::size_t size, Drawing& out) {
+  if (std::string_view(json, size).substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    std::memset(json, ' ', kByteOrderMark.size());
+  simdjson::dom::parser& parser = KeptParser();
   element root;
-  if (parser.parse(json).get(root) != simdjson::SUCCESS) return BGR_NOT_JSON;
-  out = Drawing{};
-  return Parser(out).Document(root);
+  bgr_short status = BGR_NOT_JSON;
+  if (parser.parse(json, size, false).get(root) == simdjson::SUCCESS) {
+    out = Drawing{};
+    status = Parser(out).Document(root);
+  }
+  if (parser.capacity() > kKeptParserCapacity) parser = simdjson::dom::parser{};
+  return status;
+}
+
+// Reads the ordinary file open on `fd` whole into `out`, with the parser's padding after it; `size`
+// is the number of bytes read. False when it is not an ordinary file, unreadable or cut short
+// while it was read.
+bool ReadOpenFile(int fd, simdjson::padded_string& out, std::size_t& size) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const auto length = static_cast<std::size_t>(info.st_size);
+  out = simdjson::padded_string(length);
+  if (!out.data()) return false;  // no memory for it
+  size = 0;
+  while (size < length) {
+    const ssize_t got = ::read(fd, out.data() + size, length - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    size += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// ReadOpenFile of the file at `path`; false also when it is missing.
+bool ReadPadded(const std::string& path, simdjson::padded_string& out, std::size_t& size) {
+  // Not blocking: opening a pipe must not wait for a writer (it is refused as no ordinary file).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool whole = ReadOpenFile(fd, out, size);
+  ::close(fd);
+  return whole;
 }
 
 }  // namespace
@@ -297,15 +352,15 @@ bool BelongsTo(std::string_view id, std::string_view flowsheet) {
 }
 
 bgr_short ParseDrawing(std::string_view json, Drawing& out) {
-  return ParsePadded(simdjson::padded_string(json), out);
+  simdjson::padded_string padded(json);
+  return ParsePadded(padded.data(), json.size(), out);
 }
 
 bgr_short LoadDrawing(const std::string& path, Drawing& out) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(path), error) || error) return BGR_CANNOT_READ;
   simdjson::padded_string json;
-  if (simdjson::padded_string::load(path).get(json) != simdjson::SUCCESS) return BGR_CANNOT_READ;
-  return ParsePadded(std::move(json), out);
+  std::size_t size = 0;
+  if (!ReadPadded(path, json, size)) return BGR_CANNOT_READ;
+  return ParsePadded(json.data(), size, out);
 }
 
 }  // namespace corvane::bkpread

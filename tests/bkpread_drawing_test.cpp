@@ -2,9 +2,11 @@
 // refused, lookups by ID and index, the icon table, the status messages, and the sample drawing
 // against the sample plant.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -175,12 +177,34 @@ TEST_F(DrawingTest, TextsAndLinesAtTheirLimitsLoad) {
 TEST_F(DrawingTest, FilesThatCannotBeReadAreRefused) {
   EXPECT_EQ(library.Load(env.Folder() / "missing.json"), BGR_CANNOT_READ);
   EXPECT_EQ(library.Load(env.Folder()), BGR_CANNOT_READ) << "a folder";
+  const std::filesystem::path pipe = env.Folder() / "pipe.json";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(library.Load(pipe), BGR_CANNOT_READ) << "a pipe, refused without waiting for a writer";
   EXPECT_EQ(library.GetData(nullptr, nullptr), BGR_BAD_LAYOUT);
   bgr_int layout = 2;
   EXPECT_EQ(library.GetData(SampleDrawing().c_str(), &layout), BGR_BAD_LAYOUT);
   layout = BGR_LAYOUT_VERSION;
   EXPECT_EQ(library.GetData(nullptr, &layout), BGR_CANNOT_READ);
   EXPECT_EQ(library.NumberOfFlowsheets(), 0);
+}
+
+TEST_F(DrawingTest, DrawingsOfEverySizeLoadOneAfterAnother) {
+  // A block of every member, then drawings far larger than the parser keeps its buffers for,
+  // between small ones: each load stands on its own.
+  const std::string every_member = Document(Sheet(
+      "Main", Block("M", R"(, "icon": "I", "scale": 2, "orientation": 90, "label": [3, 4], "text": "T")")));
+  std::string blocks;
+  for (int i = 0; i < 40000; ++i) blocks += (i ? "," : "") + Block("B" + std::to_string(i), R"(, "text": "block")");
+  const std::string large = Document(Sheet("Main", blocks));
+  ASSERT_GT(large.size(), std::size_t{2} << 20);
+  for (const std::string* json : {&every_member, &large, &every_member, &large}) {
+    ASSERT_EQ(LoadText(*json), BGR_OK);
+    EXPECT_EQ(HasBlock("M"), json == &every_member);
+    EXPECT_EQ(HasBlock("B39999"), json == &large);
+  }
+  BGRBlockRecord record;
+  ASSERT_EQ(library.GetBlockGraphic("B39999", &record), BGR_OK);
+  EXPECT_EQ(std::string(record.text, 5), "block");
 }
 
 TEST_F(DrawingTest, RefusedFileKeepsTheDrawingLoadedBefore) {
