@@ -7,16 +7,18 @@
 // loaded and the one loaded before stays; every record is written within its size, left untouched
 // on failure, and its texts are zero-ended or fill their field; a count read back stays within
 // 0..32767; every segment of a line is served and none beyond it; freeing forgets everything.
+#include <errno.h>
+#include <fcntl.h>
 #include <simdjson.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct Files {
   fs::path folder;
   fs::path input;
   fs::path known;
+  int input_fd;  // open on `input` for the whole run
 };
 
 const Files& Paths() {
@@ -43,11 +46,25 @@ const Files& Paths() {
     std::string pattern = (fs::temp_directory_path() / "corvane-fuzz-drawing-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     corvane::fuzz::RemoveAtExit(pattern);
-    Files f{pattern, fs::path(pattern) / "input.drawing.json", fs::path(pattern) / "known.drawing.json"};
+    Files f{pattern, fs::path(pattern) / "input.drawing.json", fs::path(pattern) / "known.drawing.json", -1};
+    f.input_fd = ::open(f.input.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (f.input_fd < 0) std::abort();
     std::ofstream(f.known, std::ios::binary) << kKnownDrawing;
     return f;
   }();
   return files;
+}
+
+// The input's bytes as the file the library loads: written over the file kept open for the run,
+// which is then cut to their length.
+void WriteInput(int fd, std::string_view bytes) {
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t put = ::pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) std::abort();
+    written += static_cast<std::size_t>(put);
+  }
+  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) std::abort();
 }
 
 // A heap block of exactly one record, filled with a pattern, so that a byte written past it is
@@ -67,6 +84,14 @@ struct Guarded {
   std::unique_ptr<unsigned char[]> bytes;
 };
 
+// The one guarded record of its kind, refilled for the next call (one heap block for the run
+// rather than one per call).
+template <class Record>
+Guarded<Record>& Fresh() {
+  static Guarded<Record> record;
+  return record.Refill();
+}
+
 // A text field holds its text ended by a zero byte, or fills the field.
 std::string FieldText(const char* field, std::size_t width) {
   return std::string(field, strnlen(field, width));
@@ -76,18 +101,27 @@ bool IsLoadStatus(bgr_short status) {
   return status == BGR_OK || (status >= BGR_BAD_LAYOUT && status <= BGR_OUT_OF_MEMORY);
 }
 
-// Every text the input holds when it is JSON (IDs, types, icons), else a few slices of it.
+// Adds `text` to the sorted texts `found` unless it is there already.
+void AddText(std::vector<std::string_view>& found, std::string_view text) {
+  const auto at = std::lower_bound(found.begin(), found.end(), text);
+  if (at == found.end() || *at != text) found.insert(at, text);
+}
+
+// Every text the input holds when it is JSON (IDs, types, icons), else a few slices of it; in
+// order, each once.
 std::vector<std::string> Candidates(std::string_view bytes) {
-  std::set<std::string> found{"", "Main", "KEPT"};
+  static std::vector<std::string_view> found;  // views of the parser's texts or of the input
+  found.assign({"", "KEPT", "Main"});
   static simdjson::dom::parser parser;  // its buffers kept from input to input
   simdjson::dom::element root;
   if (parser.parse(bytes.data(), bytes.size()).get(root) == simdjson::SUCCESS) {
-    std::vector<simdjson::dom::element> pending{root};
+    static std::vector<simdjson::dom::element> pending;
+    pending.assign({root});
     while (!pending.empty() && found.size() < 96) {
       simdjson::dom::element element = pending.back();
       pending.pop_back();
       if (element.is_string()) {
-        found.insert(std::string(element.get_string().value_unsafe()));
+        AddText(found, element.get_string().value_unsafe());
       } else if (element.is_array()) {
         const simdjson::dom::array array = element.get_array().value_unsafe();
         for (simdjson::dom::element child : array) pending.push_back(child);
@@ -97,30 +131,30 @@ std::vector<std::string> Candidates(std::string_view bytes) {
       }
     }
   } else {
-    for (std::size_t at = 0; at < bytes.size() && found.size() < 16; at += 7)
-      found.insert(std::string(bytes.substr(at, 12)));
+    for (std::size_t at = 0; at < bytes.size() && found.size() < 16; at += 7) AddText(found, bytes.substr(at, 12));
   }
   std::vector<std::string> texts;
-  for (const std::string& text : found)
-    if (text.find('\0') == std::string::npos) texts.push_back(text);
+  texts.reserve(found.size());
+  for (std::string_view text : found)
+    if (text.find('\0') == std::string_view::npos) texts.emplace_back(text);
   return texts;
 }
 
 void CheckNothingLoaded() {
   FUZZ_CHECK(BGRGetNumberOfFlowsheets() == 0);
-  Guarded<BGRFlowsheetRecord> flowsheet;
+  Guarded<BGRFlowsheetRecord>& flowsheet = Fresh<BGRFlowsheetRecord>();
   FUZZ_CHECK(BGRGetFlowsheet(0, flowsheet.get()) == 0 && flowsheet.Untouched());
-  Guarded<BGRBlockRecord> block;
+  Guarded<BGRBlockRecord>& block = Fresh<BGRBlockRecord>();
   FUZZ_CHECK(BGRGetBlockGraphic("KEPT", block.get()) == BGR_NOT_LOADED && block.Untouched());
-  Guarded<BGRStreamRecord> stream;
+  Guarded<BGRStreamRecord>& stream = Fresh<BGRStreamRecord>();
   FUZZ_CHECK(BGRGetStreamGraphic("S1", stream.get()) == BGR_NOT_LOADED && stream.Untouched());
-  Guarded<BGRLineRecord> line;
+  Guarded<BGRLineRecord>& line = Fresh<BGRLineRecord>();
   FUZZ_CHECK(BGRGetStreamLine(0, 0, line.get()) == BGR_NOT_LOADED && line.Untouched());
 }
 
 void CheckKnownLoaded() {
   FUZZ_CHECK(BGRGetNumberOfFlowsheets() == 2);
-  Guarded<BGRBlockRecord> block;
+  Guarded<BGRBlockRecord>& block = Fresh<BGRBlockRecord>();
   FUZZ_CHECK(BGRGetBlockGraphic("KEPT", block.get()) == BGR_OK);
   FUZZ_CHECK(block.get()->x == 1.0f && block.get()->y == 2.0f);
 }
@@ -129,14 +163,14 @@ void CheckFlowsheets() {
   const bgr_short count = BGRGetNumberOfFlowsheets();
   FUZZ_CHECK(count >= 0 && count <= BGR_MAX_COUNT);
   for (bgr_short index = 0; index < count && index < 64; ++index) {
-    Guarded<BGRFlowsheetRecord> record;
+    Guarded<BGRFlowsheetRecord>& record = Fresh<BGRFlowsheetRecord>();
     FUZZ_CHECK(BGRGetFlowsheet(index, record.get()) == 1);
     FUZZ_CHECK(!FieldText(record.get()->name, BGR_FLOWSHEET_NAME_WIDTH).empty());
   }
   for (bgr_short index : {static_cast<bgr_short>(-1), count, static_cast<bgr_short>(INT16_MIN),
                           static_cast<bgr_short>(INT16_MAX)}) {
     if (index >= 0 && index < count) continue;
-    Guarded<BGRFlowsheetRecord> record;
+    Guarded<BGRFlowsheetRecord>& record = Fresh<BGRFlowsheetRecord>();
     FUZZ_CHECK(BGRGetFlowsheet(index, record.get()) == 0 && record.Untouched());
   }
   FUZZ_CHECK(BGRGetFlowsheet(0, nullptr) == 0);
@@ -144,7 +178,7 @@ void CheckFlowsheets() {
 
 void CheckLine(bgr_short reference, bgr_short segments) {
   FUZZ_CHECK(segments >= 0);
-  Guarded<BGRLineRecord> line;
+  Guarded<BGRLineRecord>& line = Fresh<BGRLineRecord>();
   for (bgr_short segment = 0; segment < segments && segment < 256; ++segment)
     FUZZ_CHECK(BGRGetStreamLine(reference, segment, line.Refill().get()) == BGR_OK);
   for (bgr_short segment : {static_cast<bgr_short>(-1), segments, static_cast<bgr_short>(INT16_MIN),
@@ -157,9 +191,9 @@ void CheckLine(bgr_short reference, bgr_short segments) {
 
 void CheckItems(const std::vector<std::string>& texts, bool loaded) {
   const bgr_short absent = loaded ? BGR_NOT_FOUND : BGR_NOT_LOADED;
-  Guarded<BGRBlockRecord> block;
-  Guarded<char[BGR_ICON_WIDTH]> host_icon;
-  Guarded<BGRStreamRecord> stream;
+  Guarded<BGRBlockRecord>& block = Fresh<BGRBlockRecord>();
+  Guarded<char[BGR_ICON_WIDTH]>& host_icon = Fresh<char[BGR_ICON_WIDTH]>();
+  Guarded<BGRStreamRecord>& stream = Fresh<BGRStreamRecord>();
   for (const std::string& id : texts) {
     const bgr_short block_status = BGRGetBlockGraphic(id.c_str(), block.Refill().get());
     FUZZ_CHECK(block_status == (loaded ? block_status : absent) && (block_status == BGR_OK || block_status == absent));
@@ -192,10 +226,7 @@ void CheckItems(const std::vector<std::string>& texts, bool loaded) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Files& files = Paths();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  {
-    std::ofstream out(files.input, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  WriteInput(files.input_fd, bytes);
   bgr_int layout = BGR_LAYOUT_VERSION;
 
   // Nothing loaded: every routine says so.
