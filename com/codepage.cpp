@@ -2,6 +2,7 @@
 #include "com/codepage.h"
 
 #include <array>
+#include <cstring>
 
 #include "com/detail_utf8.h"
 
@@ -114,18 +115,24 @@ std::string FromCodePage(std::string_view bytes) {
 }
 
 std::string ToCodePage(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const std::size_t ascii = detail::AsciiPrefix(utf8.substr(pos));  // the same bytes in the code page
-    out.append(utf8.data() + pos, ascii);
-    pos += ascii;
-    if (pos == utf8.size()) break;
-    const char32_t c = detail::DecodeUtf8(utf8, pos);
-    out.push_back(c == detail::kInvalid ? kUnmappable : ByteOf(c));
-  }
+  std::string out(utf8.size(), '\0');  // one byte per character, and a character has one at least
+  out.resize(ToCodePage(utf8, out.data(), out.size()));
   return out;
+}
+
+std::size_t ToCodePage(std::string_view utf8, char* out, std::size_t width) {
+  std::size_t pos = 0, written = 0;
+  while (pos < utf8.size() && written < width) {
+    // The same bytes in the code page, as many as fit.
+    const std::size_t ascii = detail::AsciiPrefix(utf8.substr(pos, width - written));
+    std::memcpy(out + written, utf8.data() + pos, ascii);
+    written += ascii;
+    pos += ascii;
+    if (pos == utf8.size() || written == width) break;
+    const char32_t c = detail::DecodeUtf8(utf8, pos);
+    out[written++] = c == detail::kInvalid ? kUnmappable : ByteOf(c);
+  }
+  return written;
 }
 
 bool InCodePage(std::string_view utf8) {

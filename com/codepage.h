@@ -18,6 +18,10 @@ CORVANE_EXPORT std::string FromCodePage(std::string_view bytes);
 CORVANE_EXPORT void AppendFromCodePage(std::string& out, unsigned char byte);
 // UTF-8 to code-page bytes, one byte per character.
 CORVANE_EXPORT std::string ToCodePage(std::string_view utf8);
+// The code-page bytes of as many leading characters of `utf8` as `width` bytes hold, written to
+// `out`; answers how many were written (at most `width`, and all of them when `width` is at least
+// utf8.size()).
+CORVANE_EXPORT std::size_t ToCodePage(std::string_view utf8, char* out, std::size_t width);
 // True when `utf8` is valid UTF-8 and every character of it has a byte in the code page, so that
 // ToCodePage gives it back exactly (FromCodePage(ToCodePage(utf8)) == utf8).
 CORVANE_EXPORT bool InCodePage(std::string_view utf8);

@@ -1,5 +1,7 @@
 #include "outside/buffer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 
@@ -7,15 +9,25 @@
 
 namespace corvane {
 
+namespace {
+
+// Appends `text` to the message being composed in `out`.
+char* Put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+char* Put(char* out, long long number) { return std::to_chars(out, out + 20, number).ptr; }
+
+}  // namespace
+
 void FailIndex(long long index, long long size) {
-  Fail(FailureKind::IndexOutOfRange, "Subscript out of range: index " + std::to_string(index) +
-                                         " of an array of " + std::to_string(size));
+  // Composed in place: an index out of range is the failure raised most often (every index a
+  // routine answers beyond what was sized), and this leaves nothing to destroy while it unwinds.
+  constexpr std::string_view kHead = "Subscript out of range: index ", kMiddle = " of an array of ";
+  char message[kHead.size() + kMiddle.size() + 2 * 20];
+  char* end = Put(Put(Put(Put(message, kHead), index), kMiddle), size);
+  Fail(FailureKind::IndexOutOfRange, std::string_view(message, static_cast<std::size_t>(end - message)));
 }
 
 void FillRecord(char* out, std::size_t width, std::string_view utf8) {
-  std::string bytes = com::ToCodePage(utf8);
-  std::size_t n = bytes.size() < width ? bytes.size() : width;
-  std::memcpy(out, bytes.data(), n);
+  const std::size_t n = com::ToCodePage(utf8, out, width);
   std::memset(out + n, ' ', width - n);
 }
 

@@ -23,9 +23,7 @@ HRESULT CodeOf(FailureKind kind) {
 }
 }  // namespace
 
-void Fail(FailureKind kind, std::string message) {
-  throw RunTimeFailure(kind, std::move(message), CodeOf(kind));
-}
+void Fail(FailureKind kind, std::string_view message) { throw RunTimeFailure(kind, message, CodeOf(kind)); }
 
 void CheckHost(HRESULT result, std::string_view what) {
   if (SUCCEEDED(result)) return;
@@ -37,7 +35,7 @@ void CheckHost(HRESULT result, std::string_view what) {
     message += ": ";
     message += description;
   }
-  throw RunTimeFailure(FailureKind::HostCall, std::move(message), result);
+  throw RunTimeFailure(FailureKind::HostCall, message, result);
 }
 
 }  // namespace corvane

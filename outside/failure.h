@@ -24,8 +24,10 @@ enum class FailureKind {
 
 class RunTimeFailure : public std::runtime_error {
  public:
-  RunTimeFailure(FailureKind kind, std::string message, HRESULT code)
-      : std::runtime_error(std::move(message)), kind_(kind), code_(code) {}
+  // The message is copied here, so that a throw of a failure built in place leaves no text for the
+  // throwing frame to destroy while it unwinds.
+  RunTimeFailure(FailureKind kind, std::string_view message, HRESULT code)
+      : std::runtime_error(std::string(message)), kind_(kind), code_(code) {}
   FailureKind kind() const { return kind_; }
   // The HRESULT a host sees for this failure.
   HRESULT code() const { return code_; }
@@ -36,7 +38,7 @@ class RunTimeFailure : public std::runtime_error {
 };
 
 // Raises a failure of `kind` with `message` (the HRESULT follows from the kind).
-[[noreturn]] void Fail(FailureKind kind, std::string message);
+[[noreturn]] void Fail(FailureKind kind, std::string_view message);
 
 // Raises a HostCall failure when `result` is a failing HRESULT; the message names `what` and the
 // host's own description when it set one. Returns normally otherwise.

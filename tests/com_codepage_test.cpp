@@ -63,6 +63,13 @@ TEST(CodePage, CharactersOutsideBecomeQuestionMarks) {
   for (const auto& [utf8, bytes] : table) {
     EXPECT_EQ(com::ToCodePage(utf8), bytes) << utf8;
     EXPECT_EQ(com::InCodePage(utf8), com::FromCodePage(bytes) == utf8) << "exactly when it converts back: " << utf8;
+    // Into a field of any width: the leading characters that fit, and not a byte beyond.
+    for (std::size_t width = 0; width <= bytes.size() + 1; ++width) {
+      std::string field(width + 1, '#');
+      const std::size_t written = com::ToCodePage(utf8, field.data(), width);
+      EXPECT_EQ(field.substr(0, written), bytes.substr(0, width)) << utf8 << " in " << width;
+      EXPECT_EQ(field.substr(written), std::string(width + 1 - written, '#')) << utf8 << " in " << width;
+    }
   }
   EXPECT_TRUE(com::InCodePage("plain?.json")) << "a question mark of its own is a character of the code page";
 }
