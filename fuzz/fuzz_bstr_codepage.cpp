@@ -39,36 +39,48 @@ std::u16string UnitsOf(std::string_view bytes) {
   return units;
 }
 
-void CheckUtf(std::string_view bytes) {
+// The input's bytes in each form the checks compare with: each conversion made once per input.
+struct Forms {
+  bool utf8;               // the bytes are well-formed UTF-8
+  std::u16string wide;     // the bytes read as UTF-8, in UTF-16
+  std::string narrow;      // that back in UTF-8
+  std::u16string units;    // the bytes read as UTF-16 code units
+  std::string from_units;  // those in UTF-8
+};
+
+Forms CheckUtf(std::string_view bytes) {
+  Forms forms;
+  forms.utf8 = IsUtf8(bytes);
   // The first invalid byte: everything before it is well formed, and no well-formed sequence
   // begins at it.
   const std::size_t bad = com::FirstInvalidUtf8(bytes);
   FUZZ_CHECK(bad <= bytes.size());
-  FUZZ_CHECK((bad == bytes.size()) == IsUtf8(bytes));
+  FUZZ_CHECK((bad == bytes.size()) == forms.utf8);
   FUZZ_CHECK(IsUtf8(bytes.substr(0, bad)));
   for (std::size_t length = 1; length <= 4 && bad + length <= bytes.size(); ++length)
     FUZZ_CHECK(!IsUtf8(bytes.substr(bad, length)));
 
   // Bytes read as UTF-8.
-  const std::u16string wide = com::Utf16FromUtf8(bytes);
-  FUZZ_CHECK(IsUtf16(wide));
-  const std::string narrow = com::Utf8FromUtf16(wide);
-  FUZZ_CHECK(IsUtf8(narrow));
-  if (IsUtf8(bytes)) FUZZ_CHECK(narrow == bytes);
-  FUZZ_CHECK(com::Utf16FromUtf8(narrow) == wide);
+  forms.wide = com::Utf16FromUtf8(bytes);
+  FUZZ_CHECK(IsUtf16(forms.wide));
+  forms.narrow = com::Utf8FromUtf16(forms.wide);
+  FUZZ_CHECK(IsUtf8(forms.narrow));
+  if (forms.utf8) FUZZ_CHECK(forms.narrow == bytes);
+  FUZZ_CHECK(com::Utf16FromUtf8(forms.narrow) == forms.wide);
 
   // Bytes read as UTF-16 code units.
-  const std::u16string units = UnitsOf(bytes);
-  const std::string from_units = com::Utf8FromUtf16(units);
-  FUZZ_CHECK(IsUtf8(from_units));
-  const std::u16string back = com::Utf16FromUtf8(from_units);
-  FUZZ_CHECK(back.size() <= units.size());
-  if (IsUtf16(units)) FUZZ_CHECK(back == units);
-  FUZZ_CHECK(com::Utf8FromUtf16(back) == from_units);
+  forms.units = UnitsOf(bytes);
+  forms.from_units = com::Utf8FromUtf16(forms.units);
+  FUZZ_CHECK(IsUtf8(forms.from_units));
+  const std::u16string back = com::Utf16FromUtf8(forms.from_units);
+  FUZZ_CHECK(back.size() <= forms.units.size());
+  if (IsUtf16(forms.units)) FUZZ_CHECK(back == forms.units);
+  FUZZ_CHECK(com::Utf8FromUtf16(back) == forms.from_units);
+  return forms;
 }
 
-void CheckBstr(std::string_view bytes) {
-  const std::u16string units = UnitsOf(bytes);
+void CheckBstr(std::string_view bytes, const Forms& forms) {
+  const std::u16string& units = forms.units;
   BSTR copy = SysAllocStringLen(units.data(), static_cast<UINT>(units.size()));
   FUZZ_CHECK(copy != nullptr);
   FUZZ_CHECK(SysStringLen(copy) == units.size());
@@ -78,7 +90,7 @@ void CheckBstr(std::string_view bytes) {
   std::memcpy(&prefix, reinterpret_cast<const char*>(copy) - sizeof prefix, sizeof prefix);
   FUZZ_CHECK(prefix == units.size() * sizeof(char16_t));
   FUZZ_CHECK(com::BstrView(copy) == units);
-  FUZZ_CHECK(com::FromBstr(copy) == com::Utf8FromUtf16(units));
+  FUZZ_CHECK(com::FromBstr(copy) == forms.from_units);
 
   // SysAllocString stops at the first zero character.
   BSTR until_zero = SysAllocString(copy);
@@ -95,16 +107,16 @@ void CheckBstr(std::string_view bytes) {
 
   // The owner and AllocBstr hold the UTF-16 form of the UTF-8 text.
   com::Bstr owned(bytes);
-  FUZZ_CHECK(com::BstrView(owned.get()) == com::Utf16FromUtf8(bytes));
-  FUZZ_CHECK(owned.utf8() == com::Utf8FromUtf16(com::Utf16FromUtf8(bytes)));
+  FUZZ_CHECK(com::BstrView(owned.get()) == forms.wide);
+  FUZZ_CHECK(owned.utf8() == forms.narrow);
   com::Bstr moved(std::move(owned));
   FUZZ_CHECK(owned.get() == nullptr && owned.size() == 0);
-  FUZZ_CHECK(moved.size() == com::Utf16FromUtf8(bytes).size());
+  FUZZ_CHECK(moved.size() == forms.wide.size());
   SysFreeString(nullptr);
   FUZZ_CHECK(SysStringLen(nullptr) == 0 && com::FromBstr(nullptr).empty());
 }
 
-void CheckCodePage(std::string_view bytes) {
+void CheckCodePage(std::string_view bytes, bool utf8) {
   // Every code-page byte is one character and comes back unchanged.
   const std::string text = com::FromCodePage(bytes);
   FUZZ_CHECK(IsUtf8(text));
@@ -116,7 +128,7 @@ void CheckCodePage(std::string_view bytes) {
 
   // Any UTF-8 text goes to one byte per character; what comes back converts the same again.
   const std::string single = com::ToCodePage(bytes);
-  if (IsUtf8(bytes)) FUZZ_CHECK(single.size() == CodePoints(bytes));
+  if (utf8) FUZZ_CHECK(single.size() == CodePoints(bytes));
   const std::string again = com::FromCodePage(single);
   FUZZ_CHECK(com::ToCodePage(again) == single);
 }
@@ -126,8 +138,8 @@ void CheckCodePage(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const std::string_view bytes = input.Rest();
-  CheckUtf(bytes);
-  CheckBstr(bytes);
-  CheckCodePage(bytes);
+  const Forms forms = CheckUtf(bytes);
+  CheckBstr(bytes, forms);
+  CheckCodePage(bytes, forms.utf8);
   return 0;
 }
