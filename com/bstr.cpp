@@ -50,8 +50,9 @@ std::size_t Utf16Length(std::string_view utf8, std::size_t ascii) {
 }
 
 // Writes the UTF-16 form of `utf8` (its first `ascii` bytes ASCII) to `out`, which has room for
-// Utf16Length(utf8, ascii) characters.
-void WriteUtf16(std::string_view utf8, std::size_t ascii, char16_t* out) {
+// Utf16Length(utf8, ascii) characters; answers that number.
+std::size_t WriteUtf16(std::string_view utf8, std::size_t ascii, char16_t* out) {
+  char16_t* const start = out;
   com::detail::WidenAscii(utf8.data(), ascii, out);
   out += ascii;
   std::size_t pos = ascii;
@@ -72,6 +73,7 @@ void WriteUtf16(std::string_view utf8, std::size_t ascii, char16_t* out) {
       *out++ = static_cast<char16_t>(code);
     }
   }
+  return static_cast<std::size_t>(out - start);
 }
 
 // The UTF-16 length of `utf8` with its ASCII prefix, so that a text is scanned once when it is
@@ -135,23 +137,19 @@ std::size_t FirstInvalidUtf8(std::string_view text) {
 }
 
 std::u16string Utf16FromUtf8(std::string_view utf8) {
-  const Utf16Form form = MeasureUtf16(utf8);
-  std::u16string out(form.length, u'\0');
-  WriteUtf16(utf8, form.ascii, out.data());
+  // Every byte gives at most one UTF-16 character: converted in one pass into room for as many.
+  std::u16string out(utf8.size(), u'\0');
+  out.resize(WriteUtf16(utf8, com::detail::AsciiPrefix(utf8), out.data()));
   return out;
 }
 
 std::string Utf8FromUtf16(std::u16string_view utf16) {
-  std::string out;
   std::size_t i = 0;
   while (i < utf16.size() && utf16[i] < 0x80) ++i;
-  if (i == utf16.size()) {
-    out.resize(i);
-    for (std::size_t k = 0; k < i; ++k) out[k] = static_cast<char>(utf16[k]);
-    return out;
-  }
-  out.reserve(utf16.size() + 2 * (utf16.size() - i));
-  out.assign(utf16.begin(), utf16.begin() + static_cast<std::ptrdiff_t>(i));
+  // Every character beyond the ASCII ones gives at most three bytes (a pair, four).
+  std::string out(i + 3 * (utf16.size() - i), '\0');
+  char* to = out.data();
+  for (std::size_t k = 0; k < i; ++k) *to++ = static_cast<char>(utf16[k]);
   for (; i < utf16.size(); ++i) {
     char32_t code = utf16[i];
     if (code >= 0xD800 && code <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
@@ -161,8 +159,9 @@ std::string Utf8FromUtf16(std::u16string_view utf16) {
     } else if (code >= 0xD800 && code <= 0xDFFF) {
       code = detail::kReplacement;
     }
-    detail::AppendUtf8(out, code);
+    to = detail::PutUtf8(to, code);
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return out;
 }
 
