@@ -36,7 +36,11 @@ std::optional<std::string> Saved(const char* name, bool& had) {
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
+const HostEnvironment* current_environment = nullptr;
+
 }  // namespace
+
+const HostEnvironment* HostEnvironment::Current() { return current_environment; }
 
 HostEnvironment::HostEnvironment(bool register_classes) {
   std::string pattern = (fs::temp_directory_path() / "corvane-test-XXXXXX").string();
@@ -44,6 +48,10 @@ HostEnvironment::HostEnvironment(bool register_classes) {
   folder_ = pattern;
   temp_ = folder_ / "temp";
   fs::create_directories(temp_);
+  program_temp_ = folder_ / "tmp";
+  fs::create_directories(program_temp_);
+  previous_current_ = current_environment;
+  current_environment = this;
 
   previous_registry_ = Saved("CORVANE_REGISTRY", had_registry_).value_or("");
   previous_temp_ = Saved("TEMP", had_temp_).value_or("");
@@ -61,6 +69,7 @@ HostEnvironment::HostEnvironment(bool register_classes) {
 }
 
 HostEnvironment::~HostEnvironment() {
+  current_environment = previous_current_;
   com::SetMessageSink(previous_sink_);
   if (had_registry_) setenv("CORVANE_REGISTRY", previous_registry_.c_str(), 1); else unsetenv("CORVANE_REGISTRY");
   if (had_temp_) setenv("TEMP", previous_temp_.c_str(), 1); else unsetenv("TEMP");

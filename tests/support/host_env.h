@@ -38,6 +38,11 @@ class HostEnvironment {
   const std::filesystem::path& Folder() const { return folder_; }
   // The TEMP folder set for this test (below Folder()).
   const std::filesystem::path& TempFolder() const { return temp_; }
+  // The TMPDIR of the programs this test runs (below Folder()), unless the test gives them one:
+  // what they leave in their temporary folder (the log of a refused run) goes with the test's.
+  const std::filesystem::path& ProgramTempFolder() const { return program_temp_; }
+  // The HostEnvironment made last of those still alive, or null.
+  static const HostEnvironment* Current();
   // Messages shown so far, in order.
   const std::vector<ShownMessage>& Messages() const { return messages_; }
   void ClearMessages() { messages_.clear(); }
@@ -53,6 +58,8 @@ class HostEnvironment {
  private:
   std::filesystem::path folder_;
   std::filesystem::path temp_;
+  std::filesystem::path program_temp_;
+  const HostEnvironment* previous_current_ = nullptr;
   std::vector<ShownMessage> messages_;
   com::MessageSink previous_sink_;
   std::string previous_registry_, previous_temp_;

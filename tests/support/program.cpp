@@ -69,9 +69,13 @@ ProgramResult RunProgram(const std::string& name, const std::vector<std::string>
       });
     }
   }
+  std::string tmpdir;
+  if (const HostEnvironment* env = HostEnvironment::Current(); env && !environment.count("TMPDIR"))
+    tmpdir = env->ProgramTempFolder().string();
   ProgramResult result;
   pid_t child = fork();
   if (child == 0) {
+    if (!tmpdir.empty()) setenv("TMPDIR", tmpdir.c_str(), 1);
     for (const auto& [name, value] : environment) {
       if (value.empty()) unsetenv(name.c_str()); else setenv(name.c_str(), value.c_str(), 1);
     }

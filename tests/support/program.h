@@ -30,13 +30,15 @@ struct ProgramSetup {
 };
 
 // Runs the built program build/bin/`program` with `arguments`, the current environment with
-// `environment` applied on top (an empty value unsets a variable), standard input closed.
+// `environment` applied on top (an empty value unsets a variable), standard input closed. Unless
+// `environment` names TMPDIR, the program's TMPDIR is the test's HostEnvironment's
+// ProgramTempFolder(), so that nothing it leaves there outlives the test.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment = {},
                          const ProgramSetup& setup = {});
 
 // Runs build/bin/corvane with `arguments`, the current environment with `environment` applied on
-// top (an empty value unsets a variable), standard input closed.
+// top (an empty value unsets a variable), standard input closed, TMPDIR as RunProgram sets it.
 ProgramResult RunCorvane(const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment = {},
                          const ProgramSetup& setup = {});
