@@ -10,8 +10,9 @@ constexpr HRESULT kMissingLibrary = static_cast<HRESULT>(0x80040200u);
 constexpr HRESULT kMissingRoutine = static_cast<HRESULT>(0x80040201u);
 constexpr HRESULT kIndexOutOfRange = static_cast<HRESULT>(0x80040202u);
 constexpr HRESULT kCounterOverflow = static_cast<HRESULT>(0x80040203u);
+}  // namespace
 
-HRESULT CodeOf(FailureKind kind) {
+HRESULT FailureCode(FailureKind kind) {
   switch (kind) {
     case FailureKind::MissingLibrary: return kMissingLibrary;
     case FailureKind::MissingRoutine: return kMissingRoutine;
@@ -21,9 +22,6 @@ HRESULT CodeOf(FailureKind kind) {
   }
   return E_FAIL;
 }
-}  // namespace
-
-void Fail(FailureKind kind, std::string_view message) { throw RunTimeFailure(kind, message, CodeOf(kind)); }
 
 void CheckHost(HRESULT result, std::string_view what) {
   if (SUCCEEDED(result)) return;

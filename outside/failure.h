@@ -37,8 +37,14 @@ class RunTimeFailure : public std::runtime_error {
   HRESULT code_;
 };
 
-// Raises a failure of `kind` with `message` (the HRESULT follows from the kind).
-[[noreturn]] void Fail(FailureKind kind, std::string_view message);
+// The HRESULT a host sees for a failure of `kind` raised by Fail.
+HRESULT FailureCode(FailureKind kind);
+
+// Raises a failure of `kind` with `message` (the HRESULT follows from the kind). Inline, so that a
+// failure is thrown from the frame that finds it, with one frame fewer to unwind.
+[[noreturn]] inline void Fail(FailureKind kind, std::string_view message) {
+  throw RunTimeFailure(kind, message, FailureCode(kind));
+}
 
 // Raises a HostCall failure when `result` is a failing HRESULT; the message names `what` and the
 // host's own description when it set one. Returns normally otherwise.
