@@ -101,17 +101,21 @@ bool IsLoadStatus(bgr_short status) {
   return status == BGR_OK || (status >= BGR_BAD_LAYOUT && status <= BGR_OUT_OF_MEMORY);
 }
 
-// Adds `text` to the sorted texts `found` unless it is there already.
+// Shorter texts first, texts of one length in byte order: most texts differ in length, so few
+// comparisons read their bytes.
+bool Before(std::string_view a, std::string_view b) { return a.size() != b.size() ? a.size() < b.size() : a < b; }
+
+// Adds `text` to the texts `found`, in that order, unless it is there already.
 void AddText(std::vector<std::string_view>& found, std::string_view text) {
-  const auto at = std::lower_bound(found.begin(), found.end(), text);
+  const auto at = std::lower_bound(found.begin(), found.end(), text, Before);
   if (at == found.end() || *at != text) found.insert(at, text);
 }
 
-// Every text the input holds when it is JSON (IDs, types, icons), else a few slices of it; in
-// order, each once.
+// Every text the input holds when it is JSON (IDs, types, icons), else a few slices of it; the
+// empty text first, the longest last, each once.
 std::vector<std::string> Candidates(std::string_view bytes) {
   static std::vector<std::string_view> found;  // views of the parser's texts or of the input
-  found.assign({"", "KEPT", "Main"});
+  found.assign({"", "KEPT", "Main"});  // in the order of Before
   static simdjson::dom::parser parser;  // its buffers kept from input to input
   simdjson::dom::element root;
   if (parser.parse(bytes.data(), bytes.size()).get(root) == simdjson::SUCCESS) {
