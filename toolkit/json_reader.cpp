@@ -1,5 +1,6 @@
 #include "toolkit/json_reader.h"
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -28,12 +29,40 @@ const char* TypeName(ondemand::json_type type) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Whether `holds(word)` is false for every word of eight bytes of `bytes`, the last one filled up
+// with letters: texts are read a word at a time.
+template <class Holds>
+bool NoWordHolds(std::string_view bytes, Holds holds) {
+  std::size_t i = 0;
+  std::uint64_t word;
+  for (; i + sizeof word <= bytes.size(); i += sizeof word) {
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if (holds(word)) return false;
+  }
+  if (i == bytes.size()) return true;
+  word = kEveryByte * 'A';
+  std::memcpy(&word, bytes.data() + i, bytes.size() - i);
+  return !holds(word);
+}
+
+// Whether a byte of `word` is below 0x20 or a backslash (exact for the word as a whole).
+bool HoldsControlOrBackslash(std::uint64_t word) {
+  const std::uint64_t backslashes = word ^ (kEveryByte * '\\');
+  const std::uint64_t below_blank = (word - kEveryByte * 0x20) & ~word;
+  const std::uint64_t backslash = (backslashes - kEveryByte) & ~backslashes;
+  return ((below_blank | backslash) & kHighBits) != 0;
+}
+
 // True when the bytes of a JSON text between its quotes are the text itself: no escape and no
 // control character (which the parser refuses).
-bool IsPlainText(std::string_view raw) {
-  for (char c : raw)
-    if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
-  return true;
+bool IsPlainText(std::string_view raw) { return NoWordHolds(raw, &HoldsControlOrBackslash); }
+
+// True when every byte of `text` is ASCII.
+bool IsAscii(std::string_view text) {
+  return NoWordHolds(text, [](std::uint64_t word) { return (word & kHighBits) != 0; });
 }
 
 // A JSON number token whose value is too small in magnitude for a double, or zero written with an
@@ -328,12 +357,9 @@ bool JsonReader::Utf8Text(ondemand::value value, std::string_view where, std::st
 bool JsonReader::TextView(ondemand::value value, std::string_view where, std::string_view field,
                           std::string_view& out) {
   if (!Utf8View(value, where, field, out)) return false;
-  for (char c : out) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      code_page_ = com::ToCodePage(out);
-      out = code_page_;
-      return true;
-    }
+  if (!IsAscii(out)) {
+    code_page_ = com::ToCodePage(out);
+    out = code_page_;
   }
   return true;
 }

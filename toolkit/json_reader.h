@@ -53,8 +53,8 @@ class KeysSeen {
   std::size_t count_ = 0;
 };
 
-// What a field handler made of one field.
-enum class FieldOutcome { kRead, kUnknown, kFailed };
+// What a field handler made of one field (kRepeated: the object gave it before).
+enum class FieldOutcome { kRead, kUnknown, kFailed, kRepeated };
 
 class JsonReader {
  public:
@@ -117,6 +117,10 @@ class JsonReader {
   // `where` is read when a failure is met, so an item may rename itself (by its ID) while it is read.
   template <class Each>
   bool Object(ondemand::value value, const std::string& where, std::size_t& offset, Each&& each);
+  // The same for an object whose fields `each` tells apart itself: it answers kRepeated for a
+  // field given before, which fails as a field given twice.
+  template <class Each>
+  bool Fields(ondemand::value value, const std::string& where, std::size_t& offset, Each&& each);
   // Calls `each(element, position)` (position from 1) for every element of an array; at most
   // kMaxListEntries elements.
   template <class Each>
@@ -168,17 +172,26 @@ std::string Count(std::size_t n, std::string_view one, std::string_view many);
 
 template <class Each>
 bool JsonReader::Object(ondemand::value value, const std::string& where, std::size_t& offset, Each&& each) {
+  KeysSeen seen;
+  return Fields(value, where, offset, [&](std::string_view key, ondemand::value field) {
+    if (seen.Contains(key)) return FieldOutcome::kRepeated;
+    seen.Add(key);
+    return each(key, field);
+  });
+}
+
+template <class Each>
+bool JsonReader::Fields(ondemand::value value, const std::string& where, std::size_t& offset, Each&& each) {
   ondemand::object object;
   if (!BeginObject(value, where, offset, object)) return false;
-  KeysSeen seen;
   for (auto result : object) {
     ondemand::field field;
     std::string_view key;
     std::size_t key_offset = 0;
     if (!FieldKey(result, field, key, key_offset)) return false;
-    if (seen.Contains(key)) return Reject(key_offset, Within(where) + "the field " + Quoted(key) + " is given twice");
-    seen.Add(key);
     FieldOutcome outcome = each(key, field.value());
+    if (outcome == FieldOutcome::kRepeated)
+      return Reject(key_offset, Within(where) + "the field " + Quoted(key) + " is given twice");
     if (outcome == FieldOutcome::kFailed || failed_) return false;
     if (outcome == FieldOutcome::kUnknown)
       return Reject(key_offset, Within(where) + "unknown field " + Quoted(key));

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
@@ -103,9 +104,17 @@ struct Field;
 
 template <class Record>
 struct RecordTable {
+  using Check = bool (*)(ReadState& state, const Place& place, Record& record, const FieldSites& sites);
+
+  constexpr RecordTable(std::span<const Field<Record>> rows, Check cross_check = nullptr);
+
   std::span<const Field<Record>> fields;
   // Cross-checks once every field is read and the required ones are there (null: none).
-  bool (*check)(ReadState& state, const Place& place, Record& record, const FieldSites& sites) = nullptr;
+  Check check = nullptr;
+  // The rows looked at again once the fields are read, in order: those that give a real left out
+  // the missing value, are required or name a component.
+  std::array<std::uint8_t, kMaxFields> read_after{};
+  std::size_t read_after_count = 0;
 };
 
 template <class Record>
@@ -186,6 +195,17 @@ struct Field {
   }
 };
 
+template <class Record>
+constexpr RecordTable<Record>::RecordTable(std::span<const Field<Record>> rows, Check cross_check)
+    : fields(rows), check(cross_check) {
+  if (rows.size() > kMaxFields) throw "a record has at most kMaxFields fields";  // does not build
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const Field<Record>& f = rows[row];
+    if (f.set_missing || f.need != Need::kOptional || f.component)
+      read_after[read_after_count++] = static_cast<std::uint8_t>(row);
+  }
+}
+
 // The row of `key` in `fields` (a compile-time lookup for the checks).
 template <class Record, std::size_t N>
 constexpr std::size_t RowOf(const Field<Record> (&fields)[N], std::string_view key) {
@@ -220,15 +240,28 @@ bool ReadList(ReadState& state, ondemand::value value, const Place& place, std::
 
 // ---- The readers ----
 
+// The row of `key` (fields.size() for none; the keys of a table differ), looked for from row
+// `from` on first: a record's fields are mostly given in the order of its table, some left out.
+template <class Record>
+std::size_t RowOfKey(std::span<const Field<Record>> fields, std::string_view key, std::size_t from) {
+  for (std::size_t row = from; row < fields.size(); ++row)
+    if (fields[row].key == key) return row;
+  for (std::size_t row = 0; row < from && row < fields.size(); ++row)
+    if (fields[row].key == key) return row;
+  return fields.size();
+}
+
 template <class Record>
 bool ReadRecord(ReadState& state, ondemand::value value, Place& place, const RecordTable<Record>& table, Record& out,
                 FieldSites& sites) {
   JsonReader& json = state.json;
   const std::span<const Field<Record>> fields = table.fields;
-  bool ok = json.Object(value, place.where, sites.object, [&](std::string_view key, ondemand::value field) {
-    std::size_t row = 0;
-    while (row < fields.size() && fields[row].key != key) ++row;
+  std::size_t next_row = 0;
+  bool ok = json.Fields(value, place.where, sites.object, [&](std::string_view key, ondemand::value field) {
+    const std::size_t row = RowOfKey(fields, key, next_row);
     if (row == fields.size()) return FieldOutcome::kUnknown;
+    if (sites.Given(row)) return FieldOutcome::kRepeated;
+    next_row = row + 1;
     sites.value[row] = fields[row].offset ? json.OffsetOf(field) : FieldSites::kGivenHere;
     return fields[row].read(state, fields[row], row, field, place, out, sites) ? FieldOutcome::kRead
                                                                              : FieldOutcome::kFailed;
@@ -236,7 +269,8 @@ bool ReadRecord(ReadState& state, ondemand::value value, Place& place, const Rec
   if (!ok) return false;
   // Absent reals, required fields and named components, row after row. A failure ends the read of
   // the whole file, so a component noted before it is never looked at.
-  for (std::size_t row = 0; row < fields.size(); ++row) {
+  for (std::size_t i = 0; i < table.read_after_count; ++i) {
+    const std::size_t row = table.read_after[i];
     const Field<Record>& f = fields[row];
     if (f.set_missing && !sites.Given(row)) f.set_missing(out, json.missing());
     if (f.need != Need::kOptional &&
