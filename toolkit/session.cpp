@@ -1,5 +1,7 @@
 #include "toolkit/session.h"
 
+#include <cstring>
+
 #include "com/codepage.h"
 #include "toolkit/file_io.h"
 #include "toolkit/status.h"
@@ -7,6 +9,33 @@
 namespace corvane::toolkit {
 
 static_assert(kInternalFailure == TK_INTERNAL_FAILURE, "Guarded() sets TK_INTERNAL_FAILURE");
+
+namespace {
+
+// A text composed of pieces, held in place while it is short: composing a log line allocates
+// nothing.
+class ComposedLine {
+ public:
+  ComposedLine& Append(std::string_view piece) {
+    if (piece.empty()) return *this;
+    if (large_.empty() && size_ + piece.size() <= sizeof small_) {
+      std::memcpy(small_ + size_, piece.data(), piece.size());
+      size_ += piece.size();
+    } else {
+      if (large_.empty()) large_.assign(small_, size_);
+      large_.append(piece);
+    }
+    return *this;
+  }
+  std::string_view view() const { return large_.empty() ? std::string_view(small_, size_) : large_; }
+
+ private:
+  char small_[512];
+  std::size_t size_ = 0;
+  std::string large_;
+};
+
+}  // namespace
 
 Session& TheSession() {
   static Session session;
@@ -18,10 +47,9 @@ bool WriteLine(UnitFile& file, std::string_view line, std::string& reason) {
     file.fd = CreateForWriting(file.path, reason);
     if (file.fd < 0) return false;
   }
-  std::string text;
-  text.reserve(line.size() + 1);
-  text.append(line).push_back('\n');
-  if (!WriteAll(file.fd, text)) {
+  ComposedLine text;
+  text.Append(line).Append("\n");
+  if (!WriteAll(file.fd, text.view())) {
     reason = "the system refused to write";
     return false;
   }
@@ -43,10 +71,9 @@ int SetStatus(tk_int* status, int value) {
 }
 
 int Refuse(tk_int* status, int value, std::string_view routine, std::string_view message) {
-  std::string line;
-  line.reserve(routine.size() + 2 + message.size());
-  line.append(routine).append(": ").append(message);
-  LogLine(line);
+  ComposedLine line;
+  line.Append(routine).Append(": ").Append(message);
+  LogLine(line.view());
   return SetStatus(status, value);
 }
 
