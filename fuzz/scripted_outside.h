@@ -15,16 +15,16 @@
 //   P  an array of count a x count b (rows of a values, b of them)
 //   Q  an array of count b x count c (rows of c values, b of them)
 //   n  a count or number written only x  one value written (a text record, an integer, a real)
-//   6  six integers written
+//   6  six integers written            w  a table's width written only
 // A routine without a role string (one added to the binding later) gets the safe general script:
 // one element written through every pointer it is given.
 //
 // The lists of one scripted run hold kRunEntries entries in all (TakeEntries): every count the
 // reader would size and walk takes its entries from what the run has left, so what an input costs
 // is bounded by the run's size, not by the product of the counts of nested lists. Counts of 0 and
-// below take nothing, and one count above 32767 per input is answered as drawn, so the reader's
-// refusals of negative and oversized counts stay reachable. A list of exactly 32767 entries is
-// never walked (the unit tests cover the limit itself).
+// below and above 32767 take nothing, so the reader's refusals of negative and oversized counts
+// stay reachable; a table's width above 32767 comes as INT32_MAX, which no table fits. A list of
+// exactly 32767 entries is never walked (the unit tests cover the limit itself).
 //
 // Texts come from a vocabulary of the words the reader compares with (MATERIAL, CONNECT, MIXED,
 // Main, B1.S1, ...), from raw input bytes, blanks or zero bytes. When the input runs out every
@@ -65,36 +65,27 @@ inline constexpr std::int32_t kLongList = 130;
 // The entries all the lists of one scripted run hold together: room for many long lists.
 inline constexpr std::int32_t kRunEntries = 4096;
 
-// What the current run has not handed out yet: its entries, and its one count above 32767.
-struct RunLeft {
-  std::int32_t entries = kRunEntries;
-  bool oversized = true;
-};
-inline RunLeft& Left() {
-  static RunLeft left;
+// The entries the current run has not handed out yet.
+inline std::int32_t& EntriesLeft() {
+  static std::int32_t left = kRunEntries;
   return left;
 }
 
-// Starts the script of one input (null: none) with all of the run left.
+// Starts the script of one input (null: none) with all of the run's entries left.
 inline void StartScript(FuzzInput* input) {
   Script() = input;
-  Left() = RunLeft{};
+  EntriesLeft() = kRunEntries;
 }
 
 // A count of a list as the run answers it. One from 1 to what is left takes that many entries; a
 // longer one gets what is left, kLongList at most, so the counts of nested lists, or of a table's
-// two sides, never multiply past the run's size. A count above 32767 (which the reader refuses
-// before it sizes anything, or takes as the width of a table) is answered as it is once per
-// input, and like any other long count after that. 0 and below are answered as they are.
+// two sides, never multiply past the run's size. 0 and below, and counts above 32767 (which the
+// reader refuses before it sizes anything), are answered as they are and take nothing.
 inline std::int32_t TakeEntries(std::int32_t count) {
-  if (count < 1) return count;
-  RunLeft& left = Left();
-  if (count > 32767 && left.oversized) {
-    left.oversized = false;
-    return count;
-  }
-  if (count > left.entries) count = std::min(left.entries, kLongList);
-  left.entries -= count;
+  if (count < 1 || count > 32767) return count;
+  std::int32_t& left = EntriesLeft();
+  if (count > left) count = std::min(left, kLongList);
+  left -= count;
   return count;
 }
 
@@ -180,20 +171,31 @@ inline std::int32_t ScriptedInteger() {
   }
 }
 
-// A count written only: mostly small, sometimes negative, beyond what 16 bits count, or the
-// extreme of an integer type; within the run's entries.
-inline std::int32_t ScriptedNumber() {
+// What the script writes as a count, before the run's entries are counted: mostly small,
+// sometimes negative, beyond what 16 bits count, or the extreme of an integer type.
+inline std::int32_t DrawNumber() {
   const std::uint8_t v = In().Byte();
   switch (v % 16) {
-    case 9: return TakeEntries(ScriptedExtreme());
+    case 9: return ScriptedExtreme();
     case 10: return -1;
     case 11: return INT32_MIN;
-    case 12: return TakeEntries(kLongList);
+    case 12: return kLongList;
     case 13: return 32768;
     case 14: return 40000;
     case 15: return 70000;
-    default: return TakeEntries(v >> 4);
+    default: return v >> 4;
   }
+}
+
+// A count written only, within the run's entries.
+inline std::int32_t ScriptedNumber() { return TakeEntries(DrawNumber()); }
+
+// The width of a table written only (the fields of each entry): as ScriptedNumber, but a width
+// beyond 32767 comes as INT32_MAX, which no table fits, and takes nothing. (A width just beyond
+// 32767 times a few rows is a table of hundreds of thousands of cells, which the reader may take.)
+inline std::int32_t ScriptedWidth() {
+  const std::int32_t width = DrawNumber();
+  return width > 32767 ? INT32_MAX : TakeEntries(width);
 }
 
 // What the script answers to an in-out count `given`, before the run's entries are counted.
@@ -309,6 +311,7 @@ inline void Interpret(std::string_view roles, std::vector<Argument> raw) {
       case 'x': WriteElement(arg, 0); break;
       case '6': WriteArray(arg, 6); break;
       case 'n': *static_cast<tk_int*>(arg.address) = ScriptedNumber(); break;
+      case 'w': *static_cast<tk_int*>(arg.address) = ScriptedWidth(); break;
       case 's': *static_cast<tk_int*>(arg.address) = ScriptedStatus(); break;
       default: break;  // i, I, and the counts, answered last
     }
@@ -337,7 +340,7 @@ inline std::string_view RolesOf(std::string_view routine) {
       {"TKPLCP", "iaAs"},     {"TKPLCO", "iaiAAxxs"}, {"TKNHXD", "inn"},        {"TKHXD1", "iaAAAAs"},
       {"TKHXD2", "iaAAAAs"},  {"TKNHXT", "innnnnn"},  {"TKHXSH", "iaAAAAAAAs"}, {"TKHXTU", "iaAAAAAAAs"},
       {"TKHXBA", "iaAAAAAAAs"}, {"TKHXNO", "iaAAAAs"},
-      {"TKNRES", "inns"},     {"TKBRES", "iabAPAAAAAA"}, {"TKNCOL", "in"},        {"TKPROF", "iinnn"},
+      {"TKNRES", "inws"},     {"TKBRES", "iabAPAAAAAA"}, {"TKNCOL", "in"},        {"TKPROF", "iinnn"},
       {"TKPROP", "iiaAAs"},   {"TKPRO1", "ixiaAxxs"},    {"TKPRO2", "ixiaAbPxxs"}, {"TKPRFR", "iiiiiaAxxs"},
       {"TKNSEC", "iins"},     {"TKLSEC", "iiaAAs"},   {"TKSSEC", "iixinnns"},   {"TKSCRS", "iixiaAAAAAAAs"},
       {"TKPSEC", "iixiaAAs"}, {"TKSCPR", "iixiaAxxAxxs"}, {"TKNICS", "in"},     {"TKICST", "iaAAAAAAAAAAAs"},
