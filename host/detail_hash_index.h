@@ -2,9 +2,10 @@
 //
 // The index holds no keys: Find hands each candidate id whose hash matches to the caller, who
 // compares the real key. Several ids may share a hash (and a key). Linear probing over a
-// power-of-two table kept at most three quarters full: a fuller table probes a slot or two more,
-// but a large one takes half the memory of a half-full one, and once a table outgrows the caches
-// an Add's time goes to the memory its probe touches. A slot keeps 32 bits of the hash beside the
+// power-of-two table kept at most half full while it is small (half a megabyte), three quarters
+// full beyond: a fuller table probes a slot or two more, but a large one takes half the memory of
+// a half-full one, and once a table outgrows the caches an Add's time goes to the memory its
+// probe touches. A slot keeps 32 bits of the hash beside the
 // id (8 bytes in all, so the table stays small in the cache); growing rehashes from those bits.
 // Tables come from the block cache (detail_block_cache.h).
 #pragma once
@@ -56,7 +57,7 @@ class HashIndex {
   // the index is unchanged then. Answers whether the table was remade (free slots found before
   // are then no longer valid).
   bool ReserveOneMore() {
-    if ((used_ + 1) * 4 <= slots_.size() * 3) return false;
+    if (used_ < Capacity()) return false;
     Grow();
     return true;
   }
@@ -73,8 +74,12 @@ class HashIndex {
   }
 
   std::size_t size() const { return used_; }
-  // How many ids the table holds before it grows.
-  std::size_t Capacity() const { return slots_.size() / 4 * 3; }
+  // How many ids the table holds before it grows: half its slots while it is small enough to stay
+  // in the caches (fewer slots probed), three quarters beyond.
+  std::size_t Capacity() const {
+    return slots_.size() <= kHalfFullUpTo ? slots_.size() / 2 : slots_.size() / 4 * 3;
+  }
+  static constexpr std::size_t kHalfFullUpTo = 64 * 1024;
 
  private:
   struct Slot {

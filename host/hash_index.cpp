@@ -6,7 +6,7 @@ namespace host::detail {
 
 namespace {
 
-// The first table holds 768 ids, so that a set of a few hundred entries never grows. Tables
+// The first table holds 512 ids, so that a set of a few hundred entries never grows. Tables
 // grow four times at a step up to kQuadrupleUpTo slots (half a megabyte), which rehashes a third
 // as often as doubling; larger ones double, so that a large set's table stays within twice its
 // needs.

@@ -12,13 +12,8 @@ constexpr std::uint64_t kNameSeed = 0x2545F4914F6CDD1Dull;
 
 std::uint64_t NameHash(std::u16string_view name) { return HashText(name, kNameSeed); }
 
-// The seed of an entry's hash: its four lengths, so that the same characters split differently
-// hash apart.
-std::uint64_t LengthsSeed(const std::uint32_t (&length)[4]) {
-  return (std::uint64_t{length[0]} << 48 ^ std::uint64_t{length[1]} << 32 ^ std::uint64_t{length[2]} << 16 ^
-          length[3]) *
-         hash_keys::kLength;
-}
+// Where an entry's hash begins.
+constexpr std::uint64_t kEntrySeed = 0x243F6A8885A308D3ull;
 
 // The length of a BSTR in characters (a null BSTR is the empty text).
 std::uint32_t LengthOf(BSTR text) {
@@ -48,13 +43,13 @@ inline void StoreWord(unsigned char* p, Word word) {
   const auto a = LoadWord<std::uint64_t>(last), b = LoadWord<std::uint64_t>(last + 8);
   StoreWord(last_out, a);
   StoreWord(last_out + 8, b);
-  return FoldProduct(a ^ hash, b ^ hash_keys::kTail);
+  return FoldProduct(a ^ hash, b ^ (hash_keys::kTail + bytes));
 }
 
-// Copies the `count` characters at `from` to `to` and answers `hash` continued over them: the
-// words read for the copy are the words hashed, so each text is read once. Texts to 32 bytes
-// (the usual ones) without a loop or a call, as words that may overlap. The hash depends on the
-// characters alone; the seed holds the lengths.
+// Copies the `count` characters at `from` to `to` and answers `hash` continued over them and
+// their length: the words read for the copy are the words hashed, so each text is read once.
+// Texts to 32 bytes (the usual ones) without a loop or a call, as words that may overlap. An
+// empty text turns the hash, so that texts hashed one after another keep their places.
 [[gnu::always_inline]] inline std::uint64_t CopyHashed(char16_t* to, const char16_t* from, std::size_t count,
                                                        std::uint64_t hash) {
   const std::size_t bytes = count * sizeof(char16_t);
@@ -89,9 +84,9 @@ inline void StoreWord(unsigned char* p, Word word) {
     b = 0;
     StoreWord(out, static_cast<std::uint16_t>(a));
   } else {
-    return hash;
+    return hash << 23 | hash >> 41;
   }
-  return FoldProduct(a ^ hash, b ^ hash_keys::kTail);
+  return FoldProduct(a ^ hash, b ^ (hash_keys::kTail + bytes));
 }
 
 template <class Word>
@@ -175,7 +170,7 @@ std::size_t ResultStore::Add(BSTR name, BSTR value, BSTR units, BSTR component) 
   // The texts go side by side into reserved room, hashed as they are copied, and are compared
   // there in one piece; the room is taken only when the entry is added.
   char16_t* const at = text_.Reserve(total);
-  std::uint64_t entry_hash = LengthsSeed(entry.length);
+  std::uint64_t entry_hash = kEntrySeed;
   char16_t* to = at;
   entry_hash = CopyHashed(to, name, entry.length[0], entry_hash);
   to += entry.length[0];
