@@ -78,8 +78,8 @@ inline void StartScript(FuzzInput* input) {
 }
 
 // A count of a list as the run answers it. One from 1 to what is left takes that many entries; a
-// longer one gets what is left, kLongList at most, so the counts of nested lists, or of a table's
-// two sides, never multiply past the run's size. 0 and below, and counts above 32767 (which the
+// longer one gets what is left, kLongList at most, so the counts of nested lists never multiply
+// past the run's size (the two sides of a table: FitTable). 0 and below, and counts above 32767 (which the
 // reader refuses before it sizes anything), are answered as they are and take nothing.
 inline std::int32_t TakeEntries(std::int32_t count) {
   if (count < 1 || count > 32767) return count;
@@ -268,6 +268,17 @@ inline void WriteArray(const Argument& arg, long long elements) {
   for (long long i = 0; i < elements; ++i) WriteElement(arg, static_cast<std::size_t>(i));
 }
 
+// The two counts of a table just answered (its rows and its width), within the run's entries: a
+// table of more cells than are left keeps its narrower side and as many of the other as fit.
+inline void FitTable(tk_int* rows, tk_int* width) {
+  if (!rows || !width || *rows < 1 || *width < 1 || *rows > 32767 || *width > 32767) return;
+  std::int32_t& left = EntriesLeft();
+  tk_int& longer = *rows >= *width ? *rows : *width;
+  const tk_int shorter = &longer == rows ? *width : *rows;
+  if (static_cast<long long>(longer) * shorter > left) longer = left / shorter;
+  left -= longer * shorter;
+}
+
 // Runs one toolkit routine's script over its arguments.
 inline void Interpret(std::string_view roles, std::vector<Argument> raw) {
   // Each text takes the width that follows it.
@@ -316,12 +327,15 @@ inline void Interpret(std::string_view roles, std::vector<Argument> raw) {
       default: break;  // i, I, and the counts, answered last
     }
   }
+  tk_int* counts[3] = {nullptr, nullptr, nullptr};
   for (std::size_t k = 0; k < args.size(); ++k) {
     if (!args[k].address) continue;
-    if (roles[k] == 'a') *static_cast<tk_int*>(args[k].address) = ScriptedCount(room_a);
-    if (roles[k] == 'b') *static_cast<tk_int*>(args[k].address) = ScriptedCount(room_b);
-    if (roles[k] == 'c') *static_cast<tk_int*>(args[k].address) = ScriptedCount(room_c);
+    if (roles[k] == 'a') *(counts[0] = static_cast<tk_int*>(args[k].address)) = ScriptedCount(room_a);
+    if (roles[k] == 'b') *(counts[1] = static_cast<tk_int*>(args[k].address)) = ScriptedCount(room_b);
+    if (roles[k] == 'c') *(counts[2] = static_cast<tk_int*>(args[k].address)) = ScriptedCount(room_c);
   }
+  if (roles.find('P') != std::string_view::npos) FitTable(counts[0], counts[1]);
+  if (roles.find('Q') != std::string_view::npos) FitTable(counts[1], counts[2]);
 }
 
 // The role strings of the routines known here, by name.
