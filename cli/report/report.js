@@ -390,6 +390,9 @@
     } else {
       markSelected(null, null);
     }
+    // The address whose state the page now shows: a reader of the page (a test) can tell that
+    // the hashchange a click set off has been handled.
+    document.body.setAttribute('data-shown', location.hash);
   }
 
   buildLists();

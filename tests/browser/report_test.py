@@ -91,6 +91,14 @@ def open_page(driver, path):
         lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true")
 
 
+def click(driver, element):
+    """Clicks `element` and waits until the page shows the address the click set: a click that
+    selects something changes the address, and the page redraws on the hashchange that follows."""
+    element.click()
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.execute_script(
+        "return document.body.getAttribute('data-shown') === location.hash;"))
+
+
 def table_rows(driver, table):
     """The texts of each body row of the first table of class `table` in the details."""
     return driver.execute_script(
@@ -141,26 +149,26 @@ def check_sample(driver, page, document, checks):
     checks.equal("the flowsheet shown first", shown_sheet(driver), "Main")
 
     # A block: its results as the import has them, in the host's order, and its connections.
-    drawn(driver, "block", "COL1").click()
+    click(driver, drawn(driver, "block", "COL1"))
     checks.equal("the block's title", details_title(driver), "Block COL1")
     checks.equal("the block's results", table_rows(driver, "results"), results_of(document, "blocks", "COL1"))
     checks.equal("the block's connections", table_rows(driver, "connectivity"),
                  [[c[0], c[1], "in" if c[2] else "out", c[3]] for c in item_of(document, "blocks", "COL1")["connectivity"]])
     # Sorted by value: numbers as numbers, ascending, then descending.
     header = driver.find_element(By.XPATH, "//aside[@id='details']//table[contains(@class,'results')]//th[2]")
-    header.find_element(By.TAG_NAME, "button").click()
+    click(driver, header.find_element(By.TAG_NAME, "button"))
     checks.equal("the sort order shown", header.get_attribute("aria-sort"), "ascending")
     values = [row[1] for row in table_rows(driver, "results")]
     numbers = [float(v) for v in values if _number(v)]
     checks.equal("numbers first, ascending", [float(v) for v in values[:len(numbers)]], sorted(numbers))
-    header.find_element(By.TAG_NAME, "button").click()
+    click(driver, header.find_element(By.TAG_NAME, "button"))
     checks.equal("the sort order shown again", header.get_attribute("aria-sort"), "descending")
     values = [row[1] for row in table_rows(driver, "results")]
     checks.equal("numbers last, descending", [float(v) for v in values[len(values) - len(numbers):]],
                  sorted(numbers, reverse=True))
 
     # A stream, clicked at its label: its results and the blocks it joins.
-    drawn(driver, "stream", "FEED").find_element(By.TAG_NAME, "text").click()
+    click(driver, drawn(driver, "stream", "FEED").find_element(By.TAG_NAME, "text"))
     checks.equal("the stream's title", details_title(driver), "Stream FEED")
     checks.equal("the stream's results", table_rows(driver, "results"), results_of(document, "streams", "FEED"))
     checks.equal("the stream's connections", table_rows(driver, "connectivity"),
@@ -168,15 +176,15 @@ def check_sample(driver, page, document, checks):
                   for c in b["connectivity"] or [] if c[0] == "FEED"])
 
     # The hierarchy: open B1's flowsheet from the block, select a block in it, and come back.
-    drawn(driver, "block", "B1").click()
-    driver.find_element(By.ID, "open-flowsheet").click()
+    click(driver, drawn(driver, "block", "B1"))
+    click(driver, driver.find_element(By.ID, "open-flowsheet"))
     checks.equal("the flowsheet opened", shown_sheet(driver), "B1")
     checks.equal("the breadcrumb", [b.text for b in driver.find_elements(By.CSS_SELECTOR, "#breadcrumb button")],
                  ["Main", "B1"])
-    drawn(driver, "block", "B1.R1").click()
+    click(driver, drawn(driver, "block", "B1.R1"))
     checks.equal("a block of the hierarchy", details_title(driver), "Block B1.R1")
     checks.equal("its results", table_rows(driver, "results"), results_of(document, "blocks", "B1.R1"))
-    driver.find_element(By.CSS_SELECTOR, "#breadcrumb button[data-sheet='Main']").click()
+    click(driver, driver.find_element(By.CSS_SELECTOR, "#breadcrumb button[data-sheet='Main']"))
     checks.equal("back on the main flowsheet", shown_sheet(driver), "Main")
     driver.back()
     checks.equal("the browser's back button", shown_sheet(driver), "B1")
@@ -188,7 +196,7 @@ def check_sample(driver, page, document, checks):
     found = driver.find_elements(By.CSS_SELECTOR, "#search-results button.found-item")
     keys = [(b.get_attribute("data-id"), b.get_attribute("data-key")) for b in found]
     checks.true("the search finds COL1's MOLE-RR: %r" % keys, ("COL1", "MOLE-RR") in keys)
-    found[keys.index(("COL1", "MOLE-RR"))].click()
+    click(driver, found[keys.index(("COL1", "MOLE-RR"))])
     checks.equal("the found item", details_title(driver), "Block COL1")
     checks.equal("the found row", driver.execute_script(
         "return Array.from(document.querySelectorAll('#details tr.found'), r => r.cells[0].textContent + '=' + "
@@ -220,7 +228,7 @@ def check_lists(driver, page, document, checks):
             sheets.append(sheet)
     checks.equal("the blocks listed", listed, [b["id"] for s in sheets for b in document["blocks"]
                                                if (b["id"].rsplit(".", 1)[0] if "." in b["id"] else "Main") == s])
-    driver.find_element(By.CSS_SELECTOR, "ul.streams-list button[data-id='S7']").click()
+    click(driver, driver.find_element(By.CSS_SELECTOR, "ul.streams-list button[data-id='S7']"))
     checks.equal("a listed stream", details_title(driver), "Stream S7")
     checks.equal("its results", table_rows(driver, "results"), results_of(document, "streams", "S7"))
 
@@ -235,7 +243,7 @@ def check_hostile(driver, page, checks):
     listed = [b for b in driver.find_elements(By.CSS_SELECTOR, "ul.streams-list button")
               if b.get_attribute("data-id") == HOSTILE]
     checks.equal("the ID is listed once", len(listed), 1)
-    listed[0].click()
+    click(driver, listed[0])
     checks.equal("the details name the ID as text",
                  driver.find_element(By.CSS_SELECTOR, "#details h2 span.id").get_attribute("textContent"), HOSTILE)
     driver.find_element(By.ID, "search").send_keys("onerror")
@@ -272,7 +280,7 @@ def main():
             check_hostile(driver, pages["hostile"], checks)
             if arguments.screenshot:
                 open_page(driver, pages["sample"])
-                drawn(driver, "block", "COL1").click()
+                click(driver, drawn(driver, "block", "COL1"))
                 driver.save_screenshot(arguments.screenshot)
                 print("saved " + arguments.screenshot)
         finally:
